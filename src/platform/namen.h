@@ -1,0 +1,10 @@
+#pragma once
+// File names of the data directory match without regard to letter case, as on the systems
+// the data were first written on.
+#include <string_view>
+
+namespace fael {
+
+bool gleicher_name(std::string_view a, std::string_view b);
+
+}  // namespace fael

@@ -1,0 +1,76 @@
+#pragma once
+// Everything the program asks of the operating system. The reorganisation reaches files,
+// clock, screen and other programs only through this interface, so that it runs unchanged
+// on the POSIX implementation, on Windows, in memory and with injected faults.
+//
+// Every operation that fails throws Fehler with the failure code of the run.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/bildschirm.h"
+#include "platform/fehler.h"
+
+namespace fael {
+
+struct Datum {
+  int tag;
+  int monat;
+  int jahr;  // four digits
+};
+
+enum class Zugriff { lesen_schreiben, nur_schreiben, nur_lesen };
+
+// An open file. Closing happens on destruction; schliessen() closes early and reports
+// failures of the close itself.
+class Datei {
+ public:
+  virtual ~Datei() = default;
+  virtual std::uint64_t laenge() = 0;
+  // Reads up to puffer.size() bytes at the offset; fewer only at the end of the file.
+  virtual std::size_t lesen(std::uint64_t offset, std::span<char> puffer) = 0;
+  // Writes every byte at the offset, growing the file as needed, or throws.
+  virtual void schreiben(std::uint64_t offset, std::span<const char> daten) = 0;
+  virtual void kuerzen(std::uint64_t laenge) = 0;
+  virtual void sichern() = 0;  // to stable storage
+  virtual void schliessen() = 0;
+  virtual Zugriff zugriff() const = 0;
+};
+
+class Plattform {
+ public:
+  virtual ~Plattform() = default;
+
+  // The current directory without a trailing separator ("" at the POSIX root, C: at a drive root).
+  virtual std::string arbeitsverzeichnis() = 0;
+  virtual char trenner() const = 0;  // between directory and file name
+  // Today's date from the local clock.
+  virtual Datum heute() = 0;
+
+  // Opens the file read-write, falling back to write-only and then read-only when access is
+  // refused. A missing file is created empty when anlegen is set (under the name as given);
+  // otherwise nullptr is returned. Names match without regard to letter case.
+  virtual std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) = 0;
+  // Names of the entries of a directory (no "." or "..").
+  virtual std::vector<std::string> eintraege(const std::string& verzeichnis) = 0;
+  // Deletes a file; names match without regard to letter case. Missing: code 53.
+  virtual void loeschen(const std::string& pfad) = 0;
+  // Makes creations and deletions in the directory durable.
+  virtual void verzeichnis_sichern(const std::string& verzeichnis) = 0;
+  // Holds an exclusive lock on the directory until the program ends, waiting while another
+  // run holds it. Leaves no file behind.
+  virtual void sperren(const std::string& verzeichnis) = 0;
+
+  // Replaces the running program by the program file, found in the current directory
+  // without regard to letter case. Returns only on platforms that cannot replace the
+  // process (tests), after recording the hand-over.
+  virtual void ausfuehren(const std::string& programm) = 0;
+
+  virtual Bildschirm& bildschirm() = 0;
+  [[noreturn]] virtual void beenden(int status) = 0;
+};
+
+}  // namespace fael

@@ -1,0 +1,20 @@
+#pragma once
+// errno values as failure codes of the run.
+#include <string_view>
+
+#include "platform/fehler.h"
+
+namespace fael::posix {
+
+// The failure code for an errno value; code::unbekannt for one the table does not know.
+// ENOENT gives code::pfad_fehlt: when a file is opened or created, the name that is missing
+// can only be a directory on the way. Where a missing file is itself the failure (deleting a
+// file, starting a program), the caller says so with code::nicht_gefunden and does not ask.
+int fehlercode(int errno_wert);
+
+// The exception for a failed system call: "<vorgang> <pfad>: <strerror>".
+Fehler systemfehler(int code, std::string_view vorgang, std::string_view pfad, int errno_wert);
+// The same with the code from fehlercode().
+Fehler systemfehler(std::string_view vorgang, std::string_view pfad, int errno_wert);
+
+}  // namespace fael::posix

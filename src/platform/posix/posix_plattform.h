@@ -1,0 +1,46 @@
+#pragma once
+// The platform on a POSIX system.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/plattform.h"
+
+namespace fael::posix {
+
+// File names match without regard to ASCII letter case: a name is first taken as spelled, and
+// only when no such file exists is its directory searched for the name in another spelling.
+// A file that is created gets the name as spelled. A directory given as "" is the root.
+class PosixPlattform final : public Plattform {
+ public:
+  PosixPlattform();
+  ~PosixPlattform() override;
+
+  std::string arbeitsverzeichnis() override;
+  char trenner() const override { return '/'; }
+  Datum heute() override;
+
+  // Besides the failures of opening: 76 when the directory does not exist (also without
+  // anlegen), 75 when the name belongs to a directory.
+  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) override;
+  std::vector<std::string> eintraege(const std::string& verzeichnis) override;
+  // Like a read-only file on the PC, a file without write permission cannot be deleted (75).
+  void loeschen(const std::string& pfad) override;
+  void verzeichnis_sichern(const std::string& verzeichnis) override;
+  // flock on the directory itself; released when the process ends or is replaced. Where the
+  // file system has no locks, the run goes on without one.
+  void sperren(const std::string& verzeichnis) override;
+
+  // Starts the program with itself as its only argument; throws 53 when it is not there.
+  void ausfuehren(const std::string& programm) override;
+
+  // On a terminal the ANSI screen (and the handlers for Ctrl-C and SIGTERM), otherwise the
+  // plain line output.
+  Bildschirm& bildschirm() override;
+  [[noreturn]] void beenden(int status) override;
+
+ private:
+  std::unique_ptr<Bildschirm> bildschirm_;
+};
+
+}  // namespace fael::posix

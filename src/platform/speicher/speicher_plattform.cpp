@@ -1,0 +1,213 @@
+#include "platform/speicher/speicher_plattform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/namen.h"
+
+namespace fael {
+
+const char* opname(Op op) {
+  static const char* namen[] = {"oeffnen",   "anlegen",  "laenge",   "lesen",
+                                "schreiben", "kuerzen",  "sichern",  "schliessen",
+                                "eintraege", "loeschen", "verzeichnis_sichern",
+                                "sperren",   "ausfuehren"};
+  return namen[static_cast<int>(op)];
+}
+
+namespace {
+
+std::string elternpfad(const std::string& pfad) {
+  const std::size_t p = pfad.rfind('/');
+  return p == std::string::npos || p == 0 ? std::string("/") : pfad.substr(0, p);
+}
+
+std::string ohne_trenner(std::string pfad) {
+  while (pfad.size() > 1 && pfad.back() == '/') pfad.pop_back();
+  return pfad;
+}
+
+}  // namespace
+
+class SpeicherDatei : public Datei {
+ public:
+  SpeicherDatei(SpeicherPlattform& p, std::string pfad,
+                std::shared_ptr<SpeicherPlattform::Bytes> b, Zugriff z)
+      : p_(p), pfad_(std::move(pfad)), b_(std::move(b)), z_(z) {
+    ++p_.offen_;
+  }
+  ~SpeicherDatei() override {
+    if (b_) --p_.offen_;
+  }
+  std::uint64_t laenge() override {
+    p_.pruefe({Op::laenge, pfad_});
+    return b_->size();
+  }
+  std::size_t lesen(std::uint64_t offset, std::span<char> puffer) override {
+    p_.pruefe({Op::lesen, pfad_, offset, puffer.size()});
+    if (z_ == Zugriff::nur_schreiben) throw Fehler(code::zugriff_verweigert, "nur Schreibzugriff");
+    if (offset >= b_->size()) return 0;
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), b_->size() - offset));
+    std::memcpy(puffer.data(), b_->data() + offset, n);
+    return n;
+  }
+  void schreiben(std::uint64_t offset, std::span<const char> daten) override {
+    const Operation o{Op::schreiben, pfad_, offset, daten.size()};
+    const Eingriff e = p_.melde(o);
+    if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
+    if (e.art == Eingriff::keiner) return schreibe(offset, daten);
+    // The part that reached the file before the failure or the stop.
+    schreibe(offset, daten.first(static_cast<std::size_t>(std::min<std::uint64_t>(e.teil, daten.size()))));
+    SpeicherPlattform::wirf(e, o);
+  }
+  void kuerzen(std::uint64_t laenge) override {
+    p_.pruefe({Op::kuerzen, pfad_, laenge});
+    if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
+    b_->resize(laenge, '\0');
+  }
+  void sichern() override { p_.pruefe({Op::sichern, pfad_}); }
+  void schliessen() override {
+    if (!b_) return;
+    b_.reset();
+    --p_.offen_;
+    p_.pruefe({Op::schliessen, pfad_});
+  }
+  Zugriff zugriff() const override { return z_; }
+
+ private:
+  void schreibe(std::uint64_t offset, std::span<const char> daten) {
+    if (daten.empty()) return;
+    if (b_->size() < offset + daten.size()) b_->resize(offset + daten.size(), '\0');
+    std::memcpy(b_->data() + offset, daten.data(), daten.size());
+  }
+
+  SpeicherPlattform& p_;
+  std::string pfad_;
+  std::shared_ptr<SpeicherPlattform::Bytes> b_;
+  Zugriff z_;
+};
+
+SpeicherPlattform::SpeicherPlattform() { ordner(verzeichnis); }
+
+Eingriff SpeicherPlattform::melde(const Operation& o) {
+  protokoll.push_back(o);
+  return eingriff ? eingriff(o) : Eingriff{};
+}
+
+void SpeicherPlattform::pruefe(const Operation& o) {
+  const Eingriff e = melde(o);
+  if (e.art != Eingriff::keiner) wirf(e, o);
+}
+
+void SpeicherPlattform::wirf(const Eingriff& e, const Operation& o) {
+  if (e.art == Eingriff::abbruch) throw Abbruch{};
+  throw Fehler(e.code, std::string("eingespeist: ") + opname(o.op) + " " + o.pfad);
+}
+
+void SpeicherPlattform::datei(const std::string& pfad, Bytes inhalt) {
+  auto it = finde(pfad);
+  if (it != knoten_.end()) knoten_.erase(it);
+  knoten_[pfad] = Knoten{std::make_shared<Bytes>(std::move(inhalt))};
+}
+
+void SpeicherPlattform::ordner(const std::string& pfad) { knoten_[ohne_trenner(pfad)] = Knoten{}; }
+
+void SpeicherPlattform::nur_lesen(const std::string& pfad, bool an) {
+  auto it = finde(pfad);
+  if (it != knoten_.end()) it->second.nur_lesen = an;
+}
+
+bool SpeicherPlattform::gibt(const std::string& pfad) const {
+  auto it = finde(pfad);
+  return it != knoten_.end() && it->second.bytes;
+}
+
+const SpeicherPlattform::Bytes& SpeicherPlattform::inhalt(const std::string& pfad) const {
+  static const Bytes leer;
+  auto it = finde(pfad);
+  return it != knoten_.end() && it->second.bytes ? *it->second.bytes : leer;
+}
+
+std::map<std::string, SpeicherPlattform::Bytes> SpeicherPlattform::dateien() const {
+  std::map<std::string, Bytes> alle;
+  for (const auto& [pfad, k] : knoten_)
+    if (k.bytes) alle[pfad] = *k.bytes;
+  return alle;
+}
+
+std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::finde(
+    const std::string& pfad) {
+  auto it = knoten_.find(pfad);
+  if (it != knoten_.end()) return it;
+  return std::find_if(knoten_.begin(), knoten_.end(),
+                      [&](const auto& k) { return gleicher_name(k.first, pfad); });
+}
+
+std::map<std::string, SpeicherPlattform::Knoten>::const_iterator SpeicherPlattform::finde(
+    const std::string& pfad) const {
+  return const_cast<SpeicherPlattform*>(this)->finde(pfad);
+}
+
+bool SpeicherPlattform::ordner_da(const std::string& pfad) const {
+  auto it = finde(ohne_trenner(pfad));
+  return it != knoten_.end() && !it->second.bytes;
+}
+
+std::string SpeicherPlattform::arbeitsverzeichnis() {
+  if (!ordner_da(verzeichnis)) throw Fehler(code::pfad_fehlt, "Arbeitsverzeichnis fehlt");
+  return verzeichnis == "/" ? std::string() : ohne_trenner(verzeichnis);
+}
+
+std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool anlegen) {
+  pruefe({Op::oeffnen, pfad});
+  auto it = finde(pfad);
+  if (it == knoten_.end()) {
+    if (!anlegen) return nullptr;
+    if (!ordner_da(elternpfad(pfad))) throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + pfad);
+    pruefe({Op::anlegen, pfad});
+    it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
+  }
+  if (!it->second.bytes) throw Fehler(code::zugriff_verweigert, "Verzeichnis: " + pfad);
+  const Zugriff z = it->second.nur_lesen ? Zugriff::nur_lesen : Zugriff::lesen_schreiben;
+  return std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, z);
+}
+
+std::vector<std::string> SpeicherPlattform::eintraege(const std::string& verz) {
+  pruefe({Op::eintraege, verz});
+  const std::string v = ohne_trenner(verz);
+  if (!ordner_da(v)) throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + v);
+  std::vector<std::string> namen;
+  for (const auto& [pfad, k] : knoten_)
+    if (pfad != v && gleicher_name(elternpfad(pfad), v)) namen.push_back(pfad.substr(pfad.rfind('/') + 1));
+  return namen;
+}
+
+void SpeicherPlattform::loeschen(const std::string& pfad) {
+  pruefe({Op::loeschen, pfad});
+  auto it = finde(pfad);
+  if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + pfad);
+  if (!it->second.bytes || it->second.nur_lesen)
+    throw Fehler(code::zugriff_verweigert, "nicht loeschbar: " + pfad);
+  knoten_.erase(it);
+}
+
+void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
+  pruefe({Op::verzeichnis_sichern, verz});
+}
+
+void SpeicherPlattform::sperren(const std::string& verz) { pruefe({Op::sperren, verz}); }
+
+void SpeicherPlattform::ausfuehren(const std::string& programm) {
+  pruefe({Op::ausfuehren, programm});
+  const std::string pfad = (verzeichnis == "/" ? "" : ohne_trenner(verzeichnis)) + "/" + programm;
+  auto it = finde(pfad);
+  if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + programm);
+  if (!it->second.bytes || !ausfuehrbar.count(it->first))
+    throw Fehler(code::zugriff_verweigert, "nicht ausfuehrbar: " + programm);
+  ausgefuehrt.push_back(it->first);
+}
+
+void SpeicherPlattform::beenden(int status) { throw std::logic_error("beenden " + std::to_string(status)); }
+
+}  // namespace fael

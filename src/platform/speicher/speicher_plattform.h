@@ -1,0 +1,98 @@
+#pragma once
+// An in-memory platform: a directory tree of files, a settable clock and current directory,
+// the cell screen, and a hook that sees every operation before it happens and may make it
+// fail, or stop the program there as if it were killed. Names match without regard to
+// letter case, as on the systems the data come from.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/plattform.h"
+#include "platform/speicher/zellen_bildschirm.h"
+
+namespace fael {
+
+enum class Op {
+  oeffnen, anlegen, laenge, lesen, schreiben, kuerzen, sichern, schliessen,
+  eintraege, loeschen, verzeichnis_sichern, sperren, ausfuehren,
+};
+const char* opname(Op op);
+
+struct Operation {
+  Op op;
+  std::string pfad;
+  std::uint64_t offset = 0;
+  std::uint64_t laenge = 0;
+};
+
+// What the hook does to an operation.
+struct Eingriff {
+  enum Art { keiner, fehler, abbruch } art = keiner;
+  int code = 0;
+  // For a write: how many bytes reach the file before the failure or the stop.
+  std::uint64_t teil = 0;
+};
+
+// Thrown for a stop: the program ends there without any failure handling, as when it is
+// killed. Not a Fehler, so nothing catches it on the way out.
+struct Abbruch {};
+
+class SpeicherPlattform : public Plattform {
+ public:
+  using Bytes = std::vector<char>;
+
+  SpeicherPlattform();
+
+  // Set-up and inspection.
+  std::string verzeichnis = "/daten";
+  Datum datum{1, 1, 2026};
+  void datei(const std::string& pfad, Bytes inhalt);  // creates or replaces
+  void ordner(const std::string& pfad);               // a directory entry
+  void nur_lesen(const std::string& pfad, bool an = true);
+  bool gibt(const std::string& pfad) const;
+  const Bytes& inhalt(const std::string& pfad) const;
+  std::map<std::string, Bytes> dateien() const;  // every file, by path
+  std::function<Eingriff(const Operation&)> eingriff;
+  std::vector<Operation> protokoll;  // every operation, in order
+  std::vector<std::string> ausgefuehrt;
+  std::set<std::string> ausfuehrbar;  // program files that can be started
+  int offene_dateien() const { return offen_; }
+  ZellenBildschirm schirm;
+
+  // Plattform
+  std::string arbeitsverzeichnis() override;
+  char trenner() const override { return '/'; }
+  Datum heute() override { return datum; }
+  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) override;
+  std::vector<std::string> eintraege(const std::string& verzeichnis) override;
+  void loeschen(const std::string& pfad) override;
+  void verzeichnis_sichern(const std::string& verzeichnis) override;
+  void sperren(const std::string& verzeichnis) override;
+  void ausfuehren(const std::string& programm) override;
+  Bildschirm& bildschirm() override { return schirm; }
+  [[noreturn]] void beenden(int status) override;
+
+  // Logs an operation and asks the hook; pruefe() also carries out a failure or a stop.
+  Eingriff melde(const Operation& o);
+  void pruefe(const Operation& o);
+  [[noreturn]] static void wirf(const Eingriff& e, const Operation& o);
+
+ private:
+  struct Knoten {
+    std::shared_ptr<Bytes> bytes;  // null for a directory
+    bool nur_lesen = false;
+  };
+  std::map<std::string, Knoten>::iterator finde(const std::string& pfad);
+  std::map<std::string, Knoten>::const_iterator finde(const std::string& pfad) const;
+  bool ordner_da(const std::string& pfad) const;
+
+  std::map<std::string, Knoten> knoten_;
+  int offen_ = 0;
+  friend class SpeicherDatei;
+};
+
+}  // namespace fael
