@@ -1,0 +1,21 @@
+#pragma once
+// Date services of the generation pass: field trimming, date text splitting and the
+// calendar date check. They keep the exact behaviour the stored files were written with,
+// odd corners included.
+#include <string>
+
+namespace fael {
+
+// Removes the blanks at the end of a field text in place; a text starting with NUL
+// becomes empty.
+void feldkurz(std::string& text);
+
+// Splits a date text (TT.MM.JJJJ, TT.MM.JJ, TTMMJJJJ, TTMMJJ) by position into the
+// two-character day text and the month and year numbers. Two-digit years get "20" in front.
+void datteil(const std::string& dattext, std::string& dattag, float& datmonnr, float& datjahrnr);
+
+// Sets daterg to "" for a valid calendar date and to "Datumfehler" otherwise. Years from
+// 1900 to 2099 are leap years when divisible by 4; every other year counts as a leap year.
+void datpruef(float tag, float monat, float jahr, std::string& daterg);
+
+}  // namespace fael
