@@ -1,0 +1,38 @@
+#include "reorg/erzeugung.h"
+
+#include <cmath>
+
+#include "dates/zahltext.h"
+#include "files/faelligkeitsdatei.h"
+
+namespace fael {
+
+void Satznummern::aufnehmen(std::span<const char> saetze) {
+  const Feld& f = faelfelder[stanr];
+  for (std::size_t pos = 0; pos + faellaenge <= saetze.size(); pos += faellaenge) {
+    const double wert = zahlwert(std::string_view(saetze.data() + pos + f.offset, f.breite));
+    if (wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert))
+      da_[static_cast<std::size_t>(wert)] = true;
+  }
+}
+
+void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan) {
+  std::vector<char> neu;
+  for (const auto& [schluessel, monat] : plan.monate) {
+    Faelligkeitsdatei datei(dv, "FL" + monat.text + ".DAT", true);
+    Satznummern vorhanden;
+    datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
+    neu.clear();
+    for (const std::uint32_t i : monat.saetze) {
+      const Planeintrag& e = plan.eintraege[i];
+      if (vorhanden.enthaelt(e.satznr)) continue;
+      vorhanden.setzen(e.satznr);
+      const Faelsatz satz = faelsatz(stam.satz(e.satznr), e, monat.text);
+      neu.insert(neu.end(), satz.bytes.begin(), satz.bytes.end());
+    }
+    datei.anhaengen(neu);
+    datei.schliessen();
+  }
+}
+
+}  // namespace fael

@@ -1,0 +1,25 @@
+#pragma once
+// The generation pass: every planned month's due-date file gets the due records of the plan
+// that it does not hold yet. Each month file is read once and written at most once.
+#include "files/datenverzeichnis.h"
+#include "files/stammdatei.h"
+#include "reorg/planung.h"
+
+namespace fael {
+
+void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan);
+
+// The master record numbers that records of a due-date file stand for: every stanr whose
+// numeric value is a whole number from 1 to 9999.
+class Satznummern {
+ public:
+  Satznummern() : da_(hoechste_satznr + 1, false) {}
+  void aufnehmen(std::span<const char> saetze);
+  bool enthaelt(std::uint32_t satznr) const { return da_[satznr]; }
+  void setzen(std::uint32_t satznr) { da_[satznr] = true; }
+
+ private:
+  std::vector<bool> da_;
+};
+
+}  // namespace fael

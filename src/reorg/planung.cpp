@@ -1,0 +1,129 @@
+#include "reorg/planung.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "dates/datum.h"
+#include "dates/zahltext.h"
+
+namespace fael {
+
+namespace {
+
+bool ganz(double x) { return std::isfinite(x) && x == std::floor(x); }
+
+// The trimmed texts of sta01 to sta12 and sta13 as read.
+std::array<std::string, stamfeldanzahl> arbeitskopie(const Stamsatz& s) {
+  std::array<std::string, stamfeldanzahl> k;
+  for (std::size_t i = 0; i < stamfeldanzahl; ++i) {
+    k[i] = std::string(s.feld(static_cast<FeldNr>(i)));
+    if (i != sta13) feldkurz(k[i]);
+  }
+  return k;
+}
+
+// A month in which a due date can become valid: a whole key, a month part from 1 to 12 and
+// a due day of at least 1. Any other month is passed over without touching a file.
+bool planbarer_monat(double stichmon, const std::string& text, std::array<char, 2> ttf) {
+  if (!ganz(stichmon) || text.size() != 6) return false;
+  const double monat = zahlwert(std::string_view(text).substr(4, 2));
+  return monat >= 1 && monat <= 12 && zahlwert(std::string_view(ttf.data(), 2)) >= 1;
+}
+
+}  // namespace
+
+Planfenster planfenster(float monatnr, float jahrnr) {
+  return {double(jahrnr) * 100 + monatnr, (double(jahrnr) + 1) * 100 + monatnr};
+}
+
+int intervall(const std::string& sta04) {
+  static const std::pair<std::string_view, int> tabelle[] = {
+      {"monatlich", 1},           {"einmalig", 1},       {"alle 2 Monate", 2},
+      {"viertelj\x84hrlich", 3},  {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12},
+  };
+  for (const auto& [text, monate] : tabelle)
+    if (sta04 == text) return monate;
+  return 0;
+}
+
+Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
+  Plan plan;
+  const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
+  for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
+    const Stamsatz satz = stam.satz(satznr);
+    if (satz.feld(sta13) == "0") continue;
+    const auto k = arbeitskopie(satz);
+    std::string dattag;
+    float monnr = 0, jahrnr = 0;
+    datteil(k[sta08], dattag, monnr, jahrnr);
+    const double endmon = double(jahrnr) * 100 + monnr;
+    datteil(k[sta07], dattag, monnr, jahrnr);
+    const double startmon = double(jahrnr) * 100 + monnr;
+    const int tourn = intervall(k[sta04]);
+    if (tourn == 0) continue;  // an interval outside the table: not planned
+    // A year this far off never reaches the window, and stepping it would not end.
+    if (!std::isfinite(jahrnr) || jahrnr < -1e6f) continue;
+
+    const Planeintrag eintrag{satznr, {dattag[0], dattag[1]}};
+    float stichjahr = jahrnr, stichmonat = monnr;
+    double stichmon = startmon;
+    bool eingetragen = false;
+    for (;;) {
+      if (fenster.jetztmon > stichmon || startmon > stichmon) {
+        // Before the window: whole years can be skipped at once, since every interval
+        // divides twelve and the series keeps its phase.
+        const double jetztjahr = std::floor(fenster.jetztmon / 100);
+        if (stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) && ganz(stichmonat) &&
+            stichjahr + 2 < jetztjahr)
+          stichjahr = static_cast<float>(jetztjahr - 2);
+      } else if (fenster.schlussmon < stichmon || endmon < stichmon) {
+        break;
+      } else {
+        const std::string text = monatstext(stichmon);
+        if (planbarer_monat(stichmon, text, eintrag.ttf)) {
+          if (!eingetragen) plan.eintraege.push_back(eintrag);
+          eingetragen = true;
+          Monatsplan& m = plan.monate[stichmon];
+          m.text = text;
+          m.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
+        }
+      }
+      stichmonat += static_cast<float>(tourn);
+      if (stichmonat > 12) {
+        stichmonat -= 12;
+        stichjahr += 1;
+      }
+      stichmon = double(stichjahr) * 100 + stichmonat;
+    }
+  }
+  return plan;
+}
+
+std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
+  const std::string text = monatstext + std::string(ttf.data(), 2);
+  const auto wert = [&](std::size_t von, std::size_t n) {
+    return static_cast<float>(zahlwert(std::string_view(text).substr(von, n)));
+  };
+  const float jahr = wert(0, 4), monat = wert(4, 2);
+  float drehtag = wert(6, 2);
+  std::string daterg;
+  for (datpruef(drehtag, monat, jahr, daterg); !daterg.empty(); datpruef(drehtag, monat, jahr, daterg))
+    drehtag -= 1;
+  const double datzahl = double(jahr) * 10000 + double(monat) * 100 + drehtag;
+  const std::string dez = dezimaltext(datzahl);
+  return dez.size() > 8 ? dez.substr(dez.size() - 8) : dez;
+}
+
+Faelsatz faelsatz(const Stamsatz& stam, const Planeintrag& eintrag, const std::string& monatstext) {
+  const auto k = arbeitskopie(stam);
+  Faelsatz f;
+  for (std::size_t i = 0; i < stamfeldanzahl; ++i) f.setze(static_cast<FeldNr>(i), k[i]);
+  f.setze(stanr, dezimaltext(eintrag.satznr).substr(1));
+  f.setze(ttf, std::string_view(eintrag.ttf.data(), 2));
+  f.setze(fl16, "0");
+  f.setze(fl17, "0");
+  f.setze(drehdat, drehdatum(monatstext, eintrag.ttf));
+  return f;
+}
+
+}  // namespace fael

@@ -1,0 +1,53 @@
+#pragma once
+// The generation plan: for every active standing entry, the months of the planning window
+// in which it falls due. The plan is worked out from the master file alone, before any
+// due-date file is touched, so that the run and its preview share it.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/satz.h"
+#include "files/stammdatei.h"
+
+namespace fael {
+
+// Highest master record number that fits the four characters of stanr.
+inline constexpr std::uint32_t hoechste_satznr = 9999;
+
+struct Planeintrag {
+  std::uint32_t satznr;
+  std::array<char, 2> ttf;  // the start date's day text: the due day
+};
+
+struct Monatsplan {
+  std::string text;                 // six-character month key text, names the file
+  std::vector<std::uint32_t> saetze;  // indices into Plan::eintraege, in master record order
+};
+
+struct Plan {
+  std::vector<Planeintrag> eintraege;     // active, plannable entries in record order
+  std::map<double, Monatsplan> monate;    // by month key, ascending
+};
+
+// jetztmon = jahrnr * 100 + monatnr, schlussmon the same month of the next year.
+struct Planfenster {
+  double jetztmon;
+  double schlussmon;
+};
+Planfenster planfenster(float monatnr, float jahrnr);
+
+// Interval in months of a trimmed interval text; 0 for a text outside the table.
+int intervall(const std::string& sta04);
+
+Plan plane(const Stammdatei& stam, const Planfenster& fenster);
+
+// The due record of an entry for a month: the trimmed master fields, stanr, ttf, "0", "0"
+// and the due date, its day lowered until it is a valid date of that month.
+Faelsatz faelsatz(const Stamsatz& stam, const Planeintrag& eintrag, const std::string& monatstext);
+
+// The due date YYYYMMDD for a month text and a due day text.
+std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf);
+
+}  // namespace fael

@@ -1,0 +1,209 @@
+// The generation pass on an in-memory directory: which months get a due record, the
+// record's bytes, and runs that find records already there.
+#include <gtest/gtest.h>
+
+#include "frame/lauf.h"
+#include "reorg/planung.h"
+#include "testdaten.h"
+
+namespace fael::test {
+namespace {
+
+std::vector<std::string> monate(int jahr, int von, int bis_jahr, int bis) {
+  std::vector<std::string> n;
+  for (int j = jahr, m = von; j * 100 + m <= bis_jahr * 100 + bis; ++m) {
+    if (m > 12) m = 1, ++j;
+    if (j * 100 + m > bis_jahr * 100 + bis) break;
+    n.push_back("FL" + std::to_string(j * 100 + m) + ".DAT");
+  }
+  return n;
+}
+
+struct Planfall {
+  std::string sta04, sta07, sta08;
+  std::vector<std::string> dateien;
+};
+
+TEST(Erzeugung, FaelligeMonateAm20Mai2003) {
+  const Planfall faelle[] = {
+      {"monatlich", "15.03.2003", "31.12.2004", monate(2003, 5, 2004, 5)},
+      {"viertelj\x84hrlich", "10.11.2002", "31.12.2010",
+       {"FL200305.DAT", "FL200308.DAT", "FL200311.DAT", "FL200402.DAT", "FL200405.DAT"}},
+      {"halbj\x84hrlich", "30.08.2003", "31.12.2008", {"FL200308.DAT", "FL200402.DAT"}},
+      {"j\x84hrlich", "01.07.2000", "31.12.2010", {"FL200307.DAT"}},
+      {"einmalig", "15.06.2003", "15.06.2003", {"FL200306.DAT"}},
+      {"einmalig", "15.06.2003", "31.12.2003", monate(2003, 6, 2003, 12)},
+      {"monatlich", "15.08.2003", "15.07.2003", {}},
+      {"monatlich", "31.01.2003", "10.05.2003", {"FL200305.DAT"}},
+      // The trimmed text matches; a leading blank or a capital does not.
+      {"monatlich      ", "15.06.2003", "15.06.2003", {"FL200306.DAT"}},
+      {" monatlich", "15.06.2003", "15.06.2003", {}},
+      {"Monatlich", "15.06.2003", "15.06.2003", {}},
+      // A start month after the window, and an end month before it.
+      {"monatlich", "15.06.2004", "31.12.2005", {}},
+      {"monatlich", "15.01.2002", "30.04.2003", {}},
+      // Year ends: November + 3 gives February, July + 6 January.
+      {"viertelj\x84hrlich", "01.11.2003", "31.12.2010", {"FL200311.DAT", "FL200402.DAT", "FL200405.DAT"}},
+      {"halbj\x84hrlich", "01.07.2003", "31.12.2010", {"FL200307.DAT", "FL200401.DAT"}},
+      // A start month of 13 steps on into valid months; month 13 itself gets no file.
+      {"monatlich", "01.13.2002", "31.12.2003", {"FL200305.DAT", "FL200306.DAT", "FL200307.DAT",
+                                                 "FL200308.DAT", "FL200309.DAT", "FL200310.DAT",
+                                                 "FL200311.DAT", "FL200312.DAT"}},
+      // A due day that never becomes valid, and a two-digit year widened with "20".
+      {"monatlich", "00.06.2003", "31.12.2003", {}},
+      {"monatlich", "15.06.03", "15.07.03", {"FL200306.DAT", "FL200307.DAT"}},
+      // An empty end date ends every entry before its first month.
+      {"monatlich", "15.06.2003", "", {}},
+      // A start year so far back that stepping month by month would take very long.
+      {"j\x84hrlich", "01.07.1000", "31.12.2010", {"FL200307.DAT"}},
+  };
+  for (const Planfall& f : faelle) {
+    SCOPED_TRACE(f.sta04 + " " + f.sta07 + " " + f.sta08);
+    Verzeichnis v({20, 5, 2003});
+    v.datei("stam.DAT", stamdatei({{f.sta04, f.sta07, f.sta08}}));
+    ASSERT_EQ(lauf(v.p), 0);
+    EXPECT_EQ(v.faeldateien(), f.dateien);
+    for (const std::string& name : f.dateien) EXPECT_EQ(v.inhalt(name).size(), faellaenge);
+  }
+}
+
+struct Datumsfall {
+  Datum heute;
+  std::string sta04, sta07, sta08;
+  std::vector<std::string> drehdaten;
+};
+
+TEST(Erzeugung, FaelligkeitstagInKurzenMonaten) {
+  const Datumsfall faelle[] = {
+      {{20, 1, 2003}, "monatlich", "31.01.2003", "31.12.2004",
+       {"20030131", "20030228", "20030331", "20030430", "20030531", "20030630", "20030731",
+        "20030831", "20030930", "20031031", "20031130", "20031231", "20040131"}},
+      {{10, 12, 2003}, "monatlich", "31.12.2003", "31.12.2005",
+       {"20031231", "20040131", "20040229", "20040331", "20040430", "20040531", "20040630",
+        "20040731", "20040831", "20040930", "20041031", "20041130", "20041231"}},
+      {{20, 5, 2004}, "alle 2 Monate", "29.12.2003", "31.12.2008",
+       {"20040629", "20040829", "20041029", "20041229", "20050228", "20050429"}},
+      {{20, 5, 2003}, "monatlich", "15.03.2003", "31.12.2004",
+       {"20030515", "20030615", "20030715", "20030815", "20030915", "20031015", "20031115",
+        "20031215", "20040115", "20040215", "20040315", "20040415", "20040515"}},
+  };
+  for (const Datumsfall& f : faelle) {
+    SCOPED_TRACE(f.sta07);
+    Verzeichnis v(f.heute);
+    v.datei("stam.DAT", stamdatei({{f.sta04, f.sta07, f.sta08}}));
+    ASSERT_EQ(lauf(v.p), 0);
+    std::vector<std::string> gefunden;
+    for (const std::string& name : v.faeldateien()) {
+      const auto d = drehdaten(v.inhalt(name));
+      ASSERT_EQ(d.size(), 1u) << name;
+      EXPECT_EQ(name.substr(2, 6), d[0].substr(0, 6));
+      EXPECT_EQ(feldwerte(v.inhalt(name), ttf)[0], f.sta07.substr(0, 2));
+      gefunden.push_back(d[0]);
+    }
+    EXPECT_EQ(gefunden, f.drehdaten);
+  }
+}
+
+TEST(Erzeugung, SatzBytegenau) {
+  Verzeichnis v({20, 5, 2003});
+  Bytes stam(stamlaenge, 'x');  // record 1: never an entry
+  // sta01 .. sta13, at their widths; sta03 starts with NUL and is written as blanks.
+  const std::string eintrag = std::string("M\x81ller GmbH         ") + "V-1001  " + '\0' +
+                              "monatlich      " + "120,50      " + "Wartung Heizung     " +
+                              "31.05.2003" + "31.05.2003" + std::string(59, ' ') +
+                              "Bemerkung\t" + std::string(49, ' ') + std::string(59, ' ') +
+                              std::string(58, ' ') + "\x01" + "1";
+  ASSERT_EQ(eintrag.size(), stamlaenge);
+  stam.insert(stam.end(), eintrag.begin(), eintrag.end());
+  v.datei("stam.DAT", stam);
+  ASSERT_EQ(lauf(v.p), 0);
+  std::string erwartet = eintrag;
+  erwartet[28] = ' ';
+  erwartet += "2   31" "0       " "0" "20030531  ";
+  ASSERT_EQ(v.faeldateien(), std::vector<std::string>{"FL200305.DAT"});
+  EXPECT_EQ(std::string(v.inhalt("FL200305.DAT").begin(), v.inhalt("FL200305.DAT").end()), erwartet);
+}
+
+TEST(Erzeugung, ZweiterLaufAendertNichts) {
+  Verzeichnis v({20, 5, 2003});
+  v.datei("stam.DAT", stamdatei({{"monatlich", "31.01.2003", "31.12.2009"},
+                                 {"viertelj\x84hrlich", "10.11.2002", "31.12.2010"},
+                                 {"j\x84hrlich", "29.02.2000", "31.12.2010", "0"},
+                                 {"halbj\x84hrlich", "30.08.2003", "31.12.2008"}}));
+  ASSERT_EQ(lauf(v.p), 0);
+  const auto nach_erstem = v.p.dateien();
+  ASSERT_EQ(lauf(v.p), 0);
+  EXPECT_EQ(v.p.dateien(), nach_erstem);
+  EXPECT_EQ(feldwerte(v.inhalt("FL200308.DAT"), stanr),
+            (std::vector<std::string>{"2   ", "3   ", "5   "}));
+}
+
+TEST(Erzeugung, VorhandeneSaetzeAndererUndGleicherEintraege) {
+  Verzeichnis v({20, 5, 2003});
+  v.datei("stam.DAT", stamdatei({{"monatlich", "15.03.2003", "31.12.2004"},
+                                 {"monatlich", "10.03.2003", "31.12.2004"},
+                                 {"monatlich", "12.03.2003", "31.12.2004"}}));
+  // Another entry's record, one of entry 3 closed and with another date, and an incomplete
+  // trailing part that the next append overwrites.
+  Bytes b = saetze({faelsatz(7, "20030501"), faelsatz(3, "20030101", "9")});
+  const Bytes vorher = b;
+  b.insert(b.end(), 100, 'r');
+  v.datei("FL200305.DAT", b);
+  // stanr is read as a number: " 2", "2.0" and "2E0" all stand for record 2.
+  Faelsatz zwei = faelsatz(2, "20030610");
+  zwei.setze(stanr, "2E0");
+  v.datei("FL200306.DAT", saetze({zwei}));
+  ASSERT_EQ(lauf(v.p), 0);
+
+  const Bytes& mai = v.inhalt("FL200305.DAT");
+  EXPECT_EQ(feldwerte(mai, stanr), (std::vector<std::string>{"7   ", "3   ", "2   ", "4   "}));
+  EXPECT_EQ(mai.size(), 4 * faellaenge);
+  EXPECT_TRUE(std::equal(vorher.begin(), vorher.end(), mai.begin()));
+  EXPECT_EQ(feldwerte(v.inhalt("FL200306.DAT"), stanr),
+            (std::vector<std::string>{"2E0 ", "3   ", "4   "}));
+}
+
+TEST(Erzeugung, SatznummernBis9999) {
+  Verzeichnis v({20, 5, 2003});
+  std::vector<Eintrag> e(10000, Eintrag{"einmalig", "01.05.2003", "31.05.2003"});
+  v.datei("stam.DAT", stamdatei(e));  // records 2 to 10001
+  ASSERT_EQ(lauf(v.p), 0);
+  const auto nummern = feldwerte(v.inhalt("FL200305.DAT"), stanr);
+  ASSERT_EQ(nummern.size(), 9998u);
+  EXPECT_EQ(nummern.front(), "2   ");
+  EXPECT_EQ(nummern.back(), "9999");
+}
+
+TEST(Erzeugung, StammdateiOhneEintraege) {
+  struct Fall {
+    const char* was;
+    std::optional<Bytes> stam;
+  };
+  const Bytes ein_satz = stamdatei({});
+  Bytes kurz = stamdatei({{"monatlich", "15.05.2003", "31.12.2004"}});
+  kurz.resize(2 * stamlaenge - 1);  // the entry is not whole
+  const Fall faelle[] = {{"fehlt", std::nullopt}, {"leer", Bytes{}}, {"nur Satz 1", ein_satz},
+                         {"unvollstaendig", kurz}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Verzeichnis v({20, 5, 2003});
+    if (f.stam) v.datei("stam.DAT", *f.stam);
+    ASSERT_EQ(lauf(v.p), 0);
+    EXPECT_TRUE(v.gibt("stam.DAT"));
+    EXPECT_EQ(v.faeldateien(), std::vector<std::string>{});
+  }
+}
+
+TEST(Erzeugung, GrossgeschriebeneDateienWerdenGefunden) {
+  Verzeichnis v({20, 5, 2003});
+  v.datei("STAM.DAT", stamdatei({{"einmalig", "15.05.2003", "31.05.2003"}}));
+  v.datei("fl200305.dat", saetze({faelsatz(9, "20030501")}));
+  ASSERT_EQ(lauf(v.p), 0);
+  EXPECT_FALSE(v.p.gibt("/daten/stam.DAT") && v.p.dateien().count("/daten/stam.DAT"));
+  EXPECT_EQ(v.p.dateien().count("/daten/FL200305.DAT"), 0u);
+  EXPECT_EQ(feldwerte(v.p.inhalt("/daten/fl200305.dat"), stanr),
+            (std::vector<std::string>{"9   ", "2   "}));
+}
+
+}  // namespace
+}  // namespace fael::test

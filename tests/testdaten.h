@@ -1,0 +1,102 @@
+#pragma once
+// Builders for master and due records and a small in-memory data directory.
+#include <string>
+#include <vector>
+
+#include "files/satz.h"
+#include "platform/speicher/speicher_plattform.h"
+
+namespace fael::test {
+
+using Bytes = std::vector<char>;
+
+struct Eintrag {
+  std::string sta04 = "monatlich";
+  std::string sta07 = "15.03.2003";
+  std::string sta08 = "31.12.2004";
+  std::string sta13 = "1";
+  std::string sta01 = "M\x81ller GmbH";
+  std::string sta05 = "120,50";
+};
+
+inline Stamsatz stamsatz(const Eintrag& e) {
+  Stamsatz s;
+  for (std::size_t i = 0; i < stamfeldanzahl; ++i) s.setze(static_cast<FeldNr>(i), "");
+  s.setze(sta01, e.sta01);
+  s.setze(sta02, "V-1001");
+  s.setze(sta04, e.sta04);
+  s.setze(sta05, e.sta05);
+  s.setze(sta07, e.sta07);
+  s.setze(sta08, e.sta08);
+  s.setze(sta09, "Bemerkung");
+  s.setze(sta13, e.sta13);
+  return s;
+}
+
+// Record 1 is a header, the entries follow as records 2, 3, ...
+inline Bytes stamdatei(const std::vector<Eintrag>& eintraege) {
+  Bytes b(stamlaenge, ' ');
+  for (const Eintrag& e : eintraege) {
+    const Stamsatz s = stamsatz(e);
+    b.insert(b.end(), s.bytes.begin(), s.bytes.end());
+  }
+  return b;
+}
+
+// A due record as a run writes it, or with another status.
+inline Faelsatz faelsatz(int satznr, const std::string& datum, const std::string& status = "0",
+                         const Eintrag& e = {}) {
+  const Stamsatz s = stamsatz(e);
+  Faelsatz f;
+  std::copy(s.bytes.begin(), s.bytes.end(), f.bytes.begin());
+  f.setze(stanr, std::to_string(satznr));
+  f.setze(ttf, e.sta07.substr(0, 2));
+  f.setze(fl16, "0");
+  f.setze(fl17, status);
+  f.setze(drehdat, datum);
+  return f;
+}
+
+inline Bytes saetze(const std::vector<Faelsatz>& s) {
+  Bytes b;
+  for (const Faelsatz& f : s) b.insert(b.end(), f.bytes.begin(), f.bytes.end());
+  return b;
+}
+
+// Field values of every whole record of a due-date file's bytes.
+inline std::vector<std::string> feldwerte(const Bytes& b, FeldNr feld) {
+  std::vector<std::string> werte;
+  const Feld& f = faelfelder[feld];
+  for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+    werte.emplace_back(b.data() + pos + f.offset, f.breite);
+  return werte;
+}
+
+// The first eight characters of drehdat of every record.
+inline std::vector<std::string> drehdaten(const Bytes& b) {
+  std::vector<std::string> d;
+  for (const std::string& w : feldwerte(b, FeldNr::drehdat)) d.push_back(w.substr(0, 8));
+  return d;
+}
+
+// A data directory /daten with an executable main menu.
+struct Verzeichnis {
+  SpeicherPlattform p;
+  explicit Verzeichnis(Datum heute) {
+    p.datum = heute;
+    p.datei("/daten/qtamain.pbc", Bytes{'#'});
+    p.ausfuehrbar.insert("/daten/qtamain.pbc");
+  }
+  void datei(const std::string& name, Bytes b) { p.datei("/daten/" + name, std::move(b)); }
+  const Bytes& inhalt(const std::string& name) const { return p.inhalt("/daten/" + name); }
+  bool gibt(const std::string& name) const { return p.gibt("/daten/" + name); }
+  // Names of the due-date files, sorted.
+  std::vector<std::string> faeldateien() const {
+    std::vector<std::string> n;
+    for (const auto& [pfad, inhalt] : p.dateien())
+      if (pfad.rfind("/daten/FL", 0) == 0) n.push_back(pfad.substr(7));
+    return n;
+  }
+};
+
+}  // namespace fael::test
