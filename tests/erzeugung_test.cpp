@@ -27,7 +27,9 @@ struct Planfall {
 TEST(Erzeugung, FaelligeMonateAm20Mai2003) {
   const Planfall faelle[] = {
       {"monatlich", "15.03.2003", "31.12.2004", monate(2003, 5, 2004, 5)},
-      {"viertelj\x84hrlich", "10.11.2002", "31.12.2010",
+      {"viertelj\x84hrlich",
+       "10.11.2002",
+       "31.12.2010",
        {"FL200305.DAT", "FL200308.DAT", "FL200311.DAT", "FL200402.DAT", "FL200405.DAT"}},
       {"halbj\x84hrlich", "30.08.2003", "31.12.2008", {"FL200308.DAT", "FL200402.DAT"}},
       {"j\x84hrlich", "01.07.2000", "31.12.2010", {"FL200307.DAT"}},
@@ -43,12 +45,17 @@ TEST(Erzeugung, FaelligeMonateAm20Mai2003) {
       {"monatlich", "15.06.2004", "31.12.2005", {}},
       {"monatlich", "15.01.2002", "30.04.2003", {}},
       // Year ends: November + 3 gives February, July + 6 January.
-      {"viertelj\x84hrlich", "01.11.2003", "31.12.2010", {"FL200311.DAT", "FL200402.DAT", "FL200405.DAT"}},
+      {"viertelj\x84hrlich",
+       "01.11.2003",
+       "31.12.2010",
+       {"FL200311.DAT", "FL200402.DAT", "FL200405.DAT"}},
       {"halbj\x84hrlich", "01.07.2003", "31.12.2010", {"FL200307.DAT", "FL200401.DAT"}},
       // A start month of 13 steps on into valid months; month 13 itself gets no file.
-      {"monatlich", "01.13.2002", "31.12.2003", {"FL200305.DAT", "FL200306.DAT", "FL200307.DAT",
-                                                 "FL200308.DAT", "FL200309.DAT", "FL200310.DAT",
-                                                 "FL200311.DAT", "FL200312.DAT"}},
+      {"monatlich",
+       "01.13.2002",
+       "31.12.2003",
+       {"FL200305.DAT", "FL200306.DAT", "FL200307.DAT", "FL200308.DAT", "FL200309.DAT",
+        "FL200310.DAT", "FL200311.DAT", "FL200312.DAT"}},
       // A due day that never becomes valid, and a two-digit year widened with "20".
       {"monatlich", "00.06.2003", "31.12.2003", {}},
       {"monatlich", "15.06.03", "15.07.03", {"FL200306.DAT", "FL200307.DAT"}},
@@ -75,15 +82,27 @@ struct Datumsfall {
 
 TEST(Erzeugung, FaelligkeitstagInKurzenMonaten) {
   const Datumsfall faelle[] = {
-      {{20, 1, 2003}, "monatlich", "31.01.2003", "31.12.2004",
+      {{20, 1, 2003},
+       "monatlich",
+       "31.01.2003",
+       "31.12.2004",
        {"20030131", "20030228", "20030331", "20030430", "20030531", "20030630", "20030731",
         "20030831", "20030930", "20031031", "20031130", "20031231", "20040131"}},
-      {{10, 12, 2003}, "monatlich", "31.12.2003", "31.12.2005",
+      {{10, 12, 2003},
+       "monatlich",
+       "31.12.2003",
+       "31.12.2005",
        {"20031231", "20040131", "20040229", "20040331", "20040430", "20040531", "20040630",
         "20040731", "20040831", "20040930", "20041031", "20041130", "20041231"}},
-      {{20, 5, 2004}, "alle 2 Monate", "29.12.2003", "31.12.2008",
+      {{20, 5, 2004},
+       "alle 2 Monate",
+       "29.12.2003",
+       "31.12.2008",
        {"20040629", "20040829", "20041029", "20041229", "20050228", "20050429"}},
-      {{20, 5, 2003}, "monatlich", "15.03.2003", "31.12.2004",
+      {{20, 5, 2003},
+       "monatlich",
+       "15.03.2003",
+       "31.12.2004",
        {"20030515", "20030615", "20030715", "20030815", "20030915", "20031015", "20031115",
         "20031215", "20040115", "20040215", "20040315", "20040415", "20040515"}},
   };
@@ -110,18 +129,23 @@ TEST(Erzeugung, SatzBytegenau) {
   // sta01 .. sta13, at their widths; sta03 starts with NUL and is written as blanks.
   const std::string eintrag = std::string("M\x81ller GmbH         ") + "V-1001  " + '\0' +
                               "monatlich      " + "120,50      " + "Wartung Heizung     " +
-                              "31.05.2003" + "31.05.2003" + std::string(59, ' ') +
-                              "Bemerkung\t" + std::string(49, ' ') + std::string(59, ' ') +
-                              std::string(58, ' ') + "\x01" + "1";
+                              "31.05.2003" + "31.05.2003" + std::string(59, ' ') + "Bemerkung\t" +
+                              std::string(49, ' ') + std::string(59, ' ') + std::string(58, ' ') +
+                              "\x01" + "1";
   ASSERT_EQ(eintrag.size(), stamlaenge);
   stam.insert(stam.end(), eintrag.begin(), eintrag.end());
   v.datei("stam.DAT", stam);
   ASSERT_EQ(lauf(v.p), 0);
   std::string erwartet = eintrag;
   erwartet[28] = ' ';
-  erwartet += "2   31" "0       " "0" "20030531  ";
+  erwartet +=
+      "2   31"
+      "0       "
+      "0"
+      "20030531  ";
   ASSERT_EQ(v.faeldateien(), std::vector<std::string>{"FL200305.DAT"});
-  EXPECT_EQ(std::string(v.inhalt("FL200305.DAT").begin(), v.inhalt("FL200305.DAT").end()), erwartet);
+  EXPECT_EQ(std::string(v.inhalt("FL200305.DAT").begin(), v.inhalt("FL200305.DAT").end()),
+            erwartet);
 }
 
 TEST(Erzeugung, ZweiterLaufAendertNichts) {
@@ -182,7 +206,9 @@ TEST(Erzeugung, StammdateiOhneEintraege) {
   const Bytes ein_satz = stamdatei({});
   Bytes kurz = stamdatei({{"monatlich", "15.05.2003", "31.12.2004"}});
   kurz.resize(2 * stamlaenge - 1);  // the entry is not whole
-  const Fall faelle[] = {{"fehlt", std::nullopt}, {"leer", Bytes{}}, {"nur Satz 1", ein_satz},
+  const Fall faelle[] = {{"fehlt", std::nullopt},
+                         {"leer", Bytes{}},
+                         {"nur Satz 1", ein_satz},
                          {"unvollstaendig", kurz}};
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);

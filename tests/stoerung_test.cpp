@@ -21,7 +21,9 @@ std::unique_ptr<Verzeichnis> szenario() {
                                   {"halbj\x84hrlich", "31.08.2004", "31.12.2008"},
                                   {"j\x84hrlich", "29.02.2004", "31.12.2010"},
                                   {"monatlich", "15.01.2005", "31.12.2009", "0"},
-                                  {"w\x94" "chentlich", "15.01.2005", "31.12.2009"}}));
+                                  {"w\x94"
+                                   "chentlich",
+                                   "15.01.2005", "31.12.2009"}}));
   // In the window: a record of entry 2 already there, and an incomplete trailing part.
   Bytes april = saetze({faelsatz(2, "20050430"), faelsatz(11, "20050401")});
   april.insert(april.end(), 50, 'r');
@@ -43,15 +45,24 @@ std::unique_ptr<Verzeichnis> szenario() {
 
 int passender_code(Op op) {
   switch (op) {
-    case Op::oeffnen: return 67;
-    case Op::anlegen: return 75;
-    case Op::lesen: return 72;
-    case Op::schreiben: return 61;
-    case Op::kuerzen: return 61;
-    case Op::loeschen: return 75;
-    case Op::sperren: return 70;
-    case Op::ausfuehren: return 53;
-    default: return 57;
+    case Op::oeffnen:
+      return 67;
+    case Op::anlegen:
+      return 75;
+    case Op::lesen:
+      return 72;
+    case Op::schreiben:
+      return 61;
+    case Op::kuerzen:
+      return 61;
+    case Op::loeschen:
+      return 75;
+    case Op::sperren:
+      return 70;
+    case Op::ausfuehren:
+      return 53;
+    default:
+      return 57;
   }
 }
 

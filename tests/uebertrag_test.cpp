@@ -13,10 +13,11 @@ TEST(Uebertrag, BeispielMaerz2005) {
   Verzeichnis v({15, 3, 2005});
   const Eintrag sieben{"monatlich", "20.01.2005", "31.12.2005"};
   v.datei("FL200412.DAT", {});
-  v.datei("FL200501.DAT", saetze({faelsatz(5, "20050110", "9"), faelsatz(7, "20050120", "0", sieben)}));
+  v.datei("FL200501.DAT",
+          saetze({faelsatz(5, "20050110", "9"), faelsatz(7, "20050120", "0", sieben)}));
   v.datei("FL200502.DAT", saetze({faelsatz(7, "20050220", "0", sieben)}));
-  const Bytes heute = saetze({faelsatz(2, "20050301"), faelsatz(7, "20050320", "0", sieben),
-                              faelsatz(9, "20050305")});
+  const Bytes heute = saetze(
+      {faelsatz(2, "20050301"), faelsatz(7, "20050320", "0", sieben), faelsatz(9, "20050305")});
   v.datei("FL200503.DAT", heute);
   const Bytes vor_1999 = saetze({faelsatz(4, "19981201")});
   v.datei("FL199812.DAT", vor_1999);
@@ -25,10 +26,12 @@ TEST(Uebertrag, BeispielMaerz2005) {
   ASSERT_EQ(lauf(v.p), 0);
 
   Bytes erwartet = heute;
-  for (const Faelsatz& f : {faelsatz(7, "20050120", "0", sieben), faelsatz(7, "20050220", "0", sieben)})
+  for (const Faelsatz& f :
+       {faelsatz(7, "20050120", "0", sieben), faelsatz(7, "20050220", "0", sieben)})
     erwartet.insert(erwartet.end(), f.bytes.begin(), f.bytes.end());
   EXPECT_EQ(v.inhalt("FL200503.DAT"), erwartet);
-  EXPECT_EQ(v.faeldateien(), (std::vector<std::string>{"FL199812.DAT", "FL200503.DAT", "FL200504.DAT"}));
+  EXPECT_EQ(v.faeldateien(),
+            (std::vector<std::string>{"FL199812.DAT", "FL200503.DAT", "FL200504.DAT"}));
   EXPECT_EQ(v.inhalt("FL199812.DAT"), vor_1999);
   EXPECT_EQ(v.inhalt("FL200504.DAT"), spaeter);
   EXPECT_FALSE(v.gibt(protokollname));
@@ -41,9 +44,12 @@ TEST(Uebertrag, BesuchteMonate) {
     double erster, letzter;  // 0, 0: none
   };
   const Fall faelle[] = {
-      {{10, 1, 1999}, 0, 0},           {{10, 2, 1999}, 199901, 199901},
-      {{24, 12, 2004}, 199901, 200411}, {{3, 1, 2005}, 199901, 200412},
-      {{15, 3, 2005}, 199901, 200502}, {{15, 3, 1998}, 0, 0},
+      {{10, 1, 1999}, 0, 0},
+      {{10, 2, 1999}, 199901, 199901},
+      {{24, 12, 2004}, 199901, 200411},
+      {{3, 1, 2005}, 199901, 200412},
+      {{15, 3, 2005}, 199901, 200502},
+      {{15, 3, 1998}, 0, 0},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.heute.jahr * 100 + f.heute.monat);
@@ -131,7 +137,8 @@ TEST(Protokoll, KodierenUndPruefen) {
   const Uebertragsprotokoll p{"FL200503.DAT", 1074, {"FL200501.DAT", "fl200502.dat"}};
   const std::string text = kodieren(p);
   EXPECT_EQ(dekodieren(text), p);
-  for (std::size_t n = 0; n < text.size(); ++n) EXPECT_EQ(dekodieren(text.substr(0, n)), std::nullopt);
+  for (std::size_t n = 0; n < text.size(); ++n)
+    EXPECT_EQ(dekodieren(text.substr(0, n)), std::nullopt);
   std::string falsch = text;
   falsch[falsch.find("1074")] = '2';
   EXPECT_EQ(dekodieren(falsch), std::nullopt);

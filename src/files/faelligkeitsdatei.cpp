@@ -40,7 +40,8 @@ void Faelligkeitsdatei::alle_lesen(const std::function<void(std::span<const char
   const std::uint64_t ende = anhaengeposition();
   std::vector<char> puffer(std::min<std::uint64_t>(ende, satzblock * faellaenge));
   for (std::uint64_t pos = 0; pos < ende;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), ende - pos));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), ende - pos));
     roh_lesen(pos, std::span(puffer).first(n));
     block(std::span<const char>(puffer).first(n));
     pos += n;

@@ -19,7 +19,7 @@ class Stammdatei {
   // Built from bytes (tests, preview).
   explicit Stammdatei(std::vector<char> bytes, std::uint64_t laenge);
 
-  std::uint64_t laenge() const { return laenge_; }  // of the file
+  std::uint64_t laenge() const { return laenge_; }                   // of the file
   std::uint64_t satzanzahl() const { return laenge_ / stamlaenge; }  // whole records in the file
   std::uint64_t gelesen() const { return bytes_.size() / stamlaenge; }
   // Record n (1 .. gelesen()); below 1 is code 63.

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
       std::printf("faelreorg %s\n", FAEL_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "faelreorg: unbekanntes Argument '%s'\nAufruf: faelreorg [--help | --version]\n",
+    std::fprintf(stderr,
+                 "faelreorg: unbekanntes Argument '%s'\nAufruf: faelreorg [--help | --version]\n",
                  argv[1]);
     return 2;
   }

@@ -12,8 +12,8 @@ class Bildschirm {
   virtual void textmodus() = 0;    // 80 x 25 text mode, page 0
   virtual void grafikmodus() = 0;  // 640 x 480 16-colour mode, cleared
   virtual void farbe(int vordergrund, int hintergrund) = 0;
-  virtual void vordergrund(int farbe) = 0;  // background unchanged
-  virtual void loeschen() = 0;              // whole screen in the current colours
+  virtual void vordergrund(int farbe) = 0;         // background unchanged
+  virtual void loeschen() = 0;                     // whole screen in the current colours
   virtual void cursor(int zeile, int spalte) = 0;  // counted from 1
   virtual void cursor_aus() = 0;
   // Writes a code-page-437 text at the cursor, then moves to column 1 of the next row.

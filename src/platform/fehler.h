@@ -7,21 +7,21 @@
 namespace fael {
 
 namespace code {
-inline constexpr int kein_speicher = 7;          // not enough memory
-inline constexpr int nicht_gefunden = 53;        // file to delete / program to start missing
-inline constexpr int geraetefehler = 57;         // general device failure
-inline constexpr int platte_voll = 61;           // disk full, record not written whole
-inline constexpr int satznummer = 63;            // record number below 1
-inline constexpr int zu_viele_dateien = 67;      // too many open files
-inline constexpr int laufwerk_fehlt = 68;        // drive does not exist
-inline constexpr int schreibschutz = 70;         // write-protected, or locked by another program
-inline constexpr int nicht_bereit = 71;          // drive not ready
-inline constexpr int datentraeger = 72;          // medium error
-inline constexpr int zugriff_verweigert = 75;    // access denied
-inline constexpr int pfad_fehlt = 76;            // directory path does not exist
+inline constexpr int kein_speicher = 7;        // not enough memory
+inline constexpr int nicht_gefunden = 53;      // file to delete / program to start missing
+inline constexpr int geraetefehler = 57;       // general device failure
+inline constexpr int platte_voll = 61;         // disk full, record not written whole
+inline constexpr int satznummer = 63;          // record number below 1
+inline constexpr int zu_viele_dateien = 67;    // too many open files
+inline constexpr int laufwerk_fehlt = 68;      // drive does not exist
+inline constexpr int schreibschutz = 70;       // write-protected, or locked by another program
+inline constexpr int nicht_bereit = 71;        // drive not ready
+inline constexpr int datentraeger = 72;        // medium error
+inline constexpr int zugriff_verweigert = 75;  // access denied
+inline constexpr int pfad_fehlt = 76;          // directory path does not exist
 // Codes of our own, outside the table above.
-inline constexpr int protokoll_widerspruch = 90; // carry-over journal does not fit the files
-inline constexpr int unbekannt = 99;             // any other operating-system failure
+inline constexpr int protokoll_widerspruch = 90;  // carry-over journal does not fit the files
+inline constexpr int unbekannt = 99;              // any other operating-system failure
 }  // namespace code
 
 // A failed operation. Thrown by the platform and the record files, caught only by the

@@ -38,8 +38,8 @@ Planfenster planfenster(float monatnr, float jahrnr) {
 
 int intervall(const std::string& sta04) {
   static const std::pair<std::string_view, int> tabelle[] = {
-      {"monatlich", 1},           {"einmalig", 1},       {"alle 2 Monate", 2},
-      {"viertelj\x84hrlich", 3},  {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12},
+      {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
+      {"viertelj\x84hrlich", 3}, {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12},
   };
   for (const auto& [text, monate] : tabelle)
     if (sta04 == text) return monate;
@@ -107,7 +107,8 @@ std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
   const float jahr = wert(0, 4), monat = wert(4, 2);
   float drehtag = wert(6, 2);
   std::string daterg;
-  for (datpruef(drehtag, monat, jahr, daterg); !daterg.empty(); datpruef(drehtag, monat, jahr, daterg))
+  for (datpruef(drehtag, monat, jahr, daterg); !daterg.empty();
+       datpruef(drehtag, monat, jahr, daterg))
     drehtag -= 1;
   const double datzahl = double(jahr) * 10000 + double(monat) * 100 + drehtag;
   const std::string dez = dezimaltext(datzahl);

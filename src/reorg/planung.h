@@ -22,13 +22,13 @@ struct Planeintrag {
 };
 
 struct Monatsplan {
-  std::string text;                 // six-character month key text, names the file
+  std::string text;                   // six-character month key text, names the file
   std::vector<std::uint32_t> saetze;  // indices into Plan::eintraege, in master record order
 };
 
 struct Plan {
-  std::vector<Planeintrag> eintraege;     // active, plannable entries in record order
-  std::map<double, Monatsplan> monate;    // by month key, ascending
+  std::vector<Planeintrag> eintraege;   // active, plannable entries in record order
+  std::map<double, Monatsplan> monate;  // by month key, ascending
 };
 
 // jetztmon = jahrnr * 100 + monatnr, schlussmon the same month of the next year.

@@ -14,8 +14,8 @@ namespace fael {
 inline constexpr char protokollname[] = "faelreorg.jrn";
 
 struct Uebertragsprotokoll {
-  std::string ziel;               // today's due-date file
-  std::uint64_t ziellaenge = 0;   // its length before the carry-over (0 when missing)
+  std::string ziel;                  // today's due-date file
+  std::uint64_t ziellaenge = 0;      // its length before the carry-over (0 when missing)
   std::vector<std::string> quellen;  // past files, in carry order
 
   bool operator==(const Uebertragsprotokoll&) const = default;

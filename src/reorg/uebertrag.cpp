@@ -130,7 +130,8 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
 void wiederherstellen(Datenverzeichnis& dv) {
   auto datei = dv.oeffnen(protokollname, false);
   if (!datei) return;
-  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(datei->laenge(), 1 << 26)), '\0');
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(datei->laenge(), 1 << 26)),
+                   '\0');
   text.resize(datei->lesen(0, text));
   datei->schliessen();
   const auto p = dekodieren(text);

@@ -13,7 +13,8 @@ namespace fael {
 // True for a record that is carried: its status fl17 is anything but "9".
 bool offen(const char* satz);
 
-void uebertrage(Datenverzeichnis& dv, const std::string& ziel, const std::vector<std::string>& quellen);
+void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
+                const std::vector<std::string>& quellen);
 
 // Finishes the carry-over of a journal left by a run that was stopped; nothing when there
 // is none. Code 90 when the target does not hold what the journal says it may.

@@ -8,10 +8,10 @@
 namespace fael {
 
 const char* opname(Op op) {
-  static const char* namen[] = {"oeffnen",   "anlegen",  "laenge",   "lesen",
-                                "schreiben", "kuerzen",  "sichern",  "schliessen",
-                                "eintraege", "loeschen", "verzeichnis_sichern",
-                                "sperren",   "ausfuehren"};
+  static const char* namen[] = {
+      "oeffnen",   "anlegen",    "laenge",    "lesen",    "schreiben",           "kuerzen",
+      "sichern",   "schliessen", "eintraege", "loeschen", "verzeichnis_sichern", "sperren",
+      "ausfuehren"};
   return namen[static_cast<int>(op)];
 }
 
@@ -31,8 +31,8 @@ std::string ohne_trenner(std::string pfad) {
 
 class SpeicherDatei : public Datei {
  public:
-  SpeicherDatei(SpeicherPlattform& p, std::string pfad,
-                std::shared_ptr<SpeicherPlattform::Bytes> b, Zugriff z)
+  SpeicherDatei(SpeicherPlattform& p, std::string pfad, std::shared_ptr<SpeicherPlattform::Bytes> b,
+                Zugriff z)
       : p_(p), pfad_(std::move(pfad)), b_(std::move(b)), z_(z) {
     ++p_.offen_;
   }
@@ -58,7 +58,8 @@ class SpeicherDatei : public Datei {
     if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
     if (e.art == Eingriff::keiner) return schreibe(offset, daten);
     // The part that reached the file before the failure or the stop.
-    schreibe(offset, daten.first(static_cast<std::size_t>(std::min<std::uint64_t>(e.teil, daten.size()))));
+    schreibe(offset,
+             daten.first(static_cast<std::size_t>(std::min<std::uint64_t>(e.teil, daten.size()))));
     SpeicherPlattform::wirf(e, o);
   }
   void kuerzen(std::uint64_t laenge) override {
@@ -179,7 +180,8 @@ std::vector<std::string> SpeicherPlattform::eintraege(const std::string& verz) {
   if (!ordner_da(v)) throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + v);
   std::vector<std::string> namen;
   for (const auto& [pfad, k] : knoten_)
-    if (pfad != v && gleicher_name(elternpfad(pfad), v)) namen.push_back(pfad.substr(pfad.rfind('/') + 1));
+    if (pfad != v && gleicher_name(elternpfad(pfad), v))
+      namen.push_back(pfad.substr(pfad.rfind('/') + 1));
   return namen;
 }
 
@@ -208,6 +210,8 @@ void SpeicherPlattform::ausfuehren(const std::string& programm) {
   ausgefuehrt.push_back(it->first);
 }
 
-void SpeicherPlattform::beenden(int status) { throw std::logic_error("beenden " + std::to_string(status)); }
+void SpeicherPlattform::beenden(int status) {
+  throw std::logic_error("beenden " + std::to_string(status));
+}
 
 }  // namespace fael

@@ -17,8 +17,19 @@
 namespace fael {
 
 enum class Op {
-  oeffnen, anlegen, laenge, lesen, schreiben, kuerzen, sichern, schliessen,
-  eintraege, loeschen, verzeichnis_sichern, sperren, ausfuehren,
+  oeffnen,
+  anlegen,
+  laenge,
+  lesen,
+  schreiben,
+  kuerzen,
+  sichern,
+  schliessen,
+  eintraege,
+  loeschen,
+  verzeichnis_sichern,
+  sperren,
+  ausfuehren,
 };
 const char* opname(Op op);
 

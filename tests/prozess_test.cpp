@@ -1,0 +1,89 @@
+// The built program as a user starts it: arguments, the hand-over, the error row and the
+// exit status.
+#include <gtest/gtest.h>
+
+#include "prozess.h"
+
+namespace fael::test {
+namespace {
+
+std::string im(const Arbeitsverzeichnis& v, const std::string& befehl) {
+  return "cd " + in_anfuehrung(v.pfad().string()) + " && " + befehl;
+}
+
+TEST(Programm, ArgumenteBeruehrenKeineDatei) {
+  struct Fall {
+    std::string argumente;
+    int status;
+    std::string text;
+  };
+  const Fall faelle[] = {{"--help", 0, "Aufruf: faelreorg"},
+                         {"--version", 0, "faelreorg 1."},
+                         {"--hilfe", 2, "Aufruf: faelreorg"},
+                         {"--help --version", 2, "Aufruf: faelreorg"}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.argumente);
+    Arbeitsverzeichnis v;
+    const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " " + f.argumente +
+                                      (f.status ? " 2>&1 >/dev/null" : " 2>/dev/null")));
+    EXPECT_EQ(e.status, f.status);
+    EXPECT_NE(e.ausgabe.find(f.text), std::string::npos) << e.ausgabe;
+    EXPECT_TRUE(fs::is_empty(v.pfad()));
+  }
+}
+
+TEST(Programm, UebergabeAnDasHauptmenue) {
+  Arbeitsverzeichnis v;
+  schreibe(v / "qtamain.pbc", "#!/bin/sh\necho \"Hauptmenue $# $0\"\nexit 7\n");
+  fs::permissions(v / "qtamain.pbc", fs::perms::owner_all);
+  const Ergebnis e = bash(im(v, in_anfuehrung(programm)));
+  // The menu replaces the program: its exit status and output are the run's.
+  EXPECT_EQ(e.status, 7);
+  EXPECT_NE(e.ausgabe.find("Hauptmenue 0 "), std::string::npos) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find("Reorganisation der F\xc3\xa4lligkeitsdateien"), std::string::npos);
+  EXPECT_EQ(inhalt(v.pfad()), (std::map<std::string, std::string>{{"stam.DAT", ""}}));
+}
+
+TEST(Programm, FehlendesHauptmenueEndetMitCode53) {
+  Arbeitsverzeichnis v;
+  const Ergebnis e = bash(im(v, in_anfuehrung(programm)));
+  EXPECT_EQ(e.status, 53);
+  EXPECT_NE(e.ausgabe.find(" FEHLERMELDUNG :   CODE  53   \n"), std::string::npos) << e.ausgabe;
+  EXPECT_EQ(inhalt(v.pfad()), (std::map<std::string, std::string>{{"stam.DAT", ""}}));
+}
+
+TEST(Programm, GrossgeschriebeneStammdateiUndHauptmenue) {
+  Arbeitsverzeichnis v;
+  schreibe(v / "STAM.DAT", std::string(333, ' '));
+  schreibe(v / "QTAMAIN.PBC", "#!/bin/sh\nexit 0\n");
+  fs::permissions(v / "QTAMAIN.PBC", fs::perms::owner_all);
+  const Ergebnis e = bash(im(v, in_anfuehrung(programm)));
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  EXPECT_FALSE(fs::exists(v / "stam.DAT"));
+  EXPECT_EQ(fs::file_size(v / "STAM.DAT"), 333u);
+}
+
+TEST(Programm, FehlerUndIhreCodes) {
+  struct Fall {
+    std::string was;
+    std::string vorbereitung;
+    int status;
+  };
+  const Fall faelle[] = {
+      {"stam.DAT ist ein Verzeichnis", "mkdir stam.DAT", 75},
+      {"Hauptmenue nicht ausfuehrbar", "printf x > qtamain.pbc; chmod 644 qtamain.pbc", 75},
+      {"Arbeitsverzeichnis geloescht", "mkdir weg && cd weg && rmdir ../weg", 76},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Arbeitsverzeichnis v;
+    // As root every file may be read and written; the checks that need that run elsewhere.
+    const Ergebnis e = bash(im(v, f.vorbereitung + " && " + in_anfuehrung(programm)));
+    EXPECT_EQ(e.status, f.status) << e.ausgabe;
+    EXPECT_NE(e.ausgabe.find(" FEHLERMELDUNG :   CODE  " + std::to_string(f.status)),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace fael::test
