@@ -114,6 +114,11 @@ void SpeicherPlattform::datei(const std::string& pfad, Bytes inhalt) {
 
 void SpeicherPlattform::ordner(const std::string& pfad) { knoten_[ohne_trenner(pfad)] = Knoten{}; }
 
+void SpeicherPlattform::entferne(const std::string& pfad) {
+  auto it = finde(pfad);
+  if (it != knoten_.end()) knoten_.erase(it);
+}
+
 void SpeicherPlattform::nur_lesen(const std::string& pfad, bool an) {
   auto it = finde(pfad);
   if (it != knoten_.end()) it->second.nur_lesen = an;

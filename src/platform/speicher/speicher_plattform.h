@@ -63,6 +63,7 @@ class SpeicherPlattform : public Plattform {
   Datum datum{1, 1, 2026};
   void datei(const std::string& pfad, Bytes inhalt);  // creates or replaces
   void ordner(const std::string& pfad);               // a directory entry
+  void entferne(const std::string& pfad);
   void nur_lesen(const std::string& pfad, bool an = true);
   bool gibt(const std::string& pfad) const;
   const Bytes& inhalt(const std::string& pfad) const;
