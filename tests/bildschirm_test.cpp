@@ -79,6 +79,19 @@ TEST(TerminalBildschirm, SchreibtAnsiFolgen) {
   }
 }
 
+TEST(TerminalBildschirm, OhneFarbeBleibenPositionenUndTexte) {
+  const std::string bytes = ausgabe<posix::TerminalBildschirm>(
+      [](Bildschirm& b) {
+        b.farbe(0, 15);
+        b.loeschen();
+        b.vordergrund(14);
+        b.cursor(10, 10);
+        b.zeile("F\x84llig");
+      },
+      "xterm", false);
+  EXPECT_EQ(bytes, "\x1b[2J\x1b[H\x1b[10;10HF\xc3\xa4llig\r\n");
+}
+
 TEST(TerminalBildschirm, PcPaletteAufAnsiFarben) {
   // PC: black blue green cyan red magenta brown grey, then the bright ones.
   const int vordergrund[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};

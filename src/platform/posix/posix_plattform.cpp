@@ -241,7 +241,10 @@ Bildschirm& PosixPlattform::bildschirm() {
   if (!bildschirm_) {
     if (::isatty(STDOUT_FILENO)) {
       const char* term = std::getenv("TERM");
-      bildschirm_ = std::make_unique<TerminalBildschirm>(stdout, term ? term : "");
+      // no-color.org: any non-empty NO_COLOR turns colours off.
+      const char* ohne_farbe = std::getenv("NO_COLOR");
+      bildschirm_ = std::make_unique<TerminalBildschirm>(stdout, term ? term : "",
+                                                         !(ohne_farbe && *ohne_farbe));
       abbruch_signale_einrichten();
     } else {
       bildschirm_ = std::make_unique<ZeilenBildschirm>(stdout);

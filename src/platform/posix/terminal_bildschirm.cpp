@@ -30,8 +30,8 @@ int ansi_vordergrund(int pc_farbe) {
 
 int ansi_hintergrund(int pc_farbe) { return 40 + ansi_reihenfolge[pc_farbe & 7]; }
 
-TerminalBildschirm::TerminalBildschirm(std::FILE* aus, std::string_view term)
-    : aus_(aus), linux_konsole_(term.starts_with("linux")) {}
+TerminalBildschirm::TerminalBildschirm(std::FILE* aus, std::string_view term, bool farbig)
+    : aus_(aus), linux_konsole_(term.starts_with("linux")), farbig_(farbig) {}
 
 // The terminal has only its one text mode; there is nothing to switch.
 void TerminalBildschirm::textmodus() {}
@@ -41,12 +41,14 @@ void TerminalBildschirm::textmodus() {}
 void TerminalBildschirm::grafikmodus() { loeschen(); }
 
 void TerminalBildschirm::farbe(int vordergrund, int hintergrund) {
+  if (!farbig_) return;
   ausgeben(csi(std::to_string(ansi_vordergrund(vordergrund)) + ";" +
                    std::to_string(ansi_hintergrund(hintergrund)),
                'm'));
 }
 
 void TerminalBildschirm::vordergrund(int farbe) {
+  if (!farbig_) return;
   ausgeben(csi(std::to_string(ansi_vordergrund(farbe)), 'm'));
 }
 

@@ -20,8 +20,9 @@ int ansi_hintergrund(int pc_farbe);
 class TerminalBildschirm final : public Bildschirm {
  public:
   // aus receives the sequences (stdout in the program). term is the terminal type (TERM); on
-  // the Linux console ("linux...") the tone gets its pitch and length.
-  TerminalBildschirm(std::FILE* aus, std::string_view term);
+  // the Linux console ("linux...") the tone gets its pitch and length. Without farbig (the
+  // user set NO_COLOR) no colour is set; positions and texts stay.
+  TerminalBildschirm(std::FILE* aus, std::string_view term, bool farbig = true);
 
   void textmodus() override;
   void grafikmodus() override;
@@ -40,6 +41,7 @@ class TerminalBildschirm final : public Bildschirm {
 
   std::FILE* aus_;
   bool linux_konsole_;
+  bool farbig_;
 };
 
 }  // namespace fael::posix
