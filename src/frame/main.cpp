@@ -2,45 +2,69 @@
 // file and today's date, then hands over to the main menu qtamain.pbc.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <string_view>
 
 #include "frame/lauf.h"
+#include "frame/vorschau.h"
 #include "platform/system.h"
 #include "version.h"
 
 namespace {
 
+constexpr char aufruf[] = "Aufruf: faelreorg [--dry-run [--format=csv]] | --help | --version\n";
+
 constexpr char hilfe[] =
-    "Aufruf: faelreorg [--help | --version]\n"
+    "Aufruf: faelreorg [--dry-run [--format=csv]] | --help | --version\n"
     "\n"
-    "Reorganisation der Faelligkeitsdateien im aktuellen Verzeichnis: plant jeden aktiven\n"
-    "Eintrag aus stam.DAT ueber dreizehn Monate in die Dateien FLjjjjmm.DAT ein, uebertraegt\n"
-    "die offenen Saetze vergangener Monate in die Datei des laufenden Monats, loescht die\n"
-    "vergangenen Dateien und startet danach das Hauptmenue qtamain.pbc.\n"
+    "Reorganisation der Fälligkeitsdateien im aktuellen Verzeichnis: plant jeden aktiven\n"
+    "Eintrag aus stam.DAT über dreizehn Monate in die Dateien FLjjjjmm.DAT ein, überträgt die\n"
+    "offenen Sätze vergangener Monate in die Datei des laufenden Monats, löscht die\n"
+    "vergangenen Dateien und startet danach das Hauptmenü qtamain.pbc.\n"
     "\n"
-    "Ohne Argument fuehrt das Programm die Reorganisation aus.\n"
-    "  --help     diese Hilfe\n"
-    "  --version  Versionsnummer\n"
+    "Ohne Argument führt das Programm die Reorganisation aus.\n"
+    "  --dry-run       zeigt, was der Lauf täte, und verändert nichts\n"
+    "  --format=csv    die Vorschau als CSV statt als Tabelle\n"
+    "  --help          diese Hilfe\n"
+    "  --version       die Versionsnummer\n"
     "\n"
-    "Exit-Status: bei einem Fehler der Fehlercode (z. B. 53 Datei fehlt, 61 Platte voll,\n"
-    "75 Zugriff verweigert, 76 Pfad fehlt), 2 bei falschem Aufruf.\n";
+    "Exit-Status: 0 nach der Übergabe an das Hauptmenü (dann dessen Status), sonst der\n"
+    "Fehlercode (53 Datei fehlt, 61 Platte voll, 67 zu viele offene Dateien, 70 gesperrt\n"
+    "oder schreibgeschützt, 72 Datenträgerfehler, 75 Zugriff verweigert, 76 Pfad fehlt,\n"
+    "57 Gerätefehler, 7 Speicher, 90 Übertragsprotokoll passt nicht, 99 anderer Fehler),\n"
+    "2 bei falschem Aufruf. Siehe faelreorg(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  bool probe = false;
+  fael::Vorschauformat format = fael::Vorschauformat::tabelle;
+  bool format_gesetzt = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (argc == 2 && arg == "--help") {
       std::fputs(hilfe, stdout);
       return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc == 2 && arg == "--version") {
       std::printf("faelreorg %s\n", FAEL_VERSION);
       return 0;
     }
-    std::fprintf(stderr,
-                 "faelreorg: unbekanntes Argument '%s'\nAufruf: faelreorg [--help | --version]\n",
-                 argv[1]);
+    if (arg == "--dry-run" && !probe) {
+      probe = true;
+    } else if ((arg == "--format=csv" || arg == "--format=tabelle") && !format_gesetzt) {
+      format = arg == "--format=csv" ? fael::Vorschauformat::csv : fael::Vorschauformat::tabelle;
+      format_gesetzt = true;
+    } else {
+      std::fprintf(stderr, "faelreorg: unbekanntes Argument '%s'\n%s", argv[i], aufruf);
+      return 2;
+    }
+  }
+  if (format_gesetzt && !probe) {
+    std::fprintf(stderr, "faelreorg: --format gilt nur mit --dry-run\n%s", aufruf);
     return 2;
   }
   auto plattform = fael::system_plattform();
+  if (probe) return fael::vorschau(*plattform, std::cout, format);
   plattform->beenden(fael::lauf(*plattform));
 }
