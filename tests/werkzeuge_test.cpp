@@ -18,6 +18,7 @@
 
 #include "files/satz.h"
 #include "files/satzaufbau.h"
+#include "prozess.h"
 
 namespace fael {
 namespace {
@@ -25,45 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// A directory of its own for one test, removed afterwards.
-class Arbeitsverzeichnis {
- public:
-  Arbeitsverzeichnis() {
-    std::random_device zufall;
-    const auto zeit = std::chrono::steady_clock::now().time_since_epoch().count();
-    pfad_ = fs::temp_directory_path() /
-            ("werkzeuge-" + std::to_string(zufall()) + "-" + std::to_string(zeit));
-    fs::create_directories(pfad_);
-  }
-  ~Arbeitsverzeichnis() {
-    std::error_code fehler;
-    fs::remove_all(pfad_, fehler);
-  }
-  Arbeitsverzeichnis(const Arbeitsverzeichnis&) = delete;
-  Arbeitsverzeichnis& operator=(const Arbeitsverzeichnis&) = delete;
-
-  const fs::path& pfad() const { return pfad_; }
-  fs::path operator/(const std::string& name) const { return pfad_ / name; }
-
- private:
-  fs::path pfad_;
-};
-
-std::string in_anfuehrung(const fs::path& pfad) {
-  std::string aus = "'";
-  for (char c : pfad.string()) aus += c == '\'' ? "'\\''"s : std::string(1, c);
-  return aus + "'";
-}
-
-std::string lies(const fs::path& pfad) {
-  std::ifstream datei(pfad, std::ios::binary);
-  return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
-}
-
-void schreibe(const fs::path& pfad, const std::string& inhalt) {
-  std::ofstream datei(pfad, std::ios::binary | std::ios::trunc);
-  datei << inhalt;
-}
+using test::Arbeitsverzeichnis;
+using test::in_anfuehrung;
+using test::lies;
+using test::schreibe;
 
 std::string werkzeug(const std::string& name) {
   const fs::path pfad = fs::path(FAEL_TOOLS_DIR) / name;
