@@ -1,0 +1,344 @@
+#!/usr/bin/env bash
+# messen.sh BUILD_DIR: measures faelreorg of BUILD_DIR on the benchmark workloads of
+# bench/werklast and prints the figures as Markdown tables. Figures only: nothing here
+# passes or fails on a clock.
+#
+# Rows: G first run, G second run (G's directory as a first run left it), W1, W2 (W1's
+# directory as a first run left it), W3, W4. For each row:
+#   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best of three runs
+#     (least wall time), each on a fresh copy of the prepared directory, after one warm-up
+#     run; CPU time and RSS from /usr/bin/time -f (10 ms resolution for CPU), wall time
+#     from bash's EPOCHREALTIME around it. Dirty pages of the copy are written out (sync)
+#     before every timed command; the page cache is left alone, so every figure is warm.
+#     The figures include the hand-over: faelreorg replaces itself by the stand-in
+#     qtamain.pbc, a /bin/sh script that exits at once (its cost alone is printed below).
+#   - system calls by kind from strace of one run, counted from the program's start up to
+#     the execve of qtamain.pbc (neither execve counted);
+#   - bytes read and written by that run on files of the data directory: the sum of the
+#     return values of read/pread64/readv/preadv and write/pwrite64/writev/pwritev whose
+#     descriptor (strace -y) names a file in the data directory;
+#   - the floor: a plain copy of the prepared directory's .DAT files into a fresh directory
+#     (cp reads each input byte once and writes it once), plus, where the run writes more
+#     than the inputs hold, the difference written to one more file with head -c from
+#     /dev/zero; run as one sh -c, timed like the run, best of three after a warm-up.
+#     The ratio is run wall time / floor wall time.
+#
+# Scratch directories go under BUILD_DIR/bench-work and are removed at the end.
+set -euo pipefail
+export LC_ALL=C
+
+if [[ $# -ne 1 || $1 == --help ]]; then
+  echo "Aufruf: bench/messen.sh BUILD_DIR   (BUILD_DIR enthaelt faelreorg und bench/werklast)" >&2
+  exit 2
+fi
+if ! build=$(cd -- "$1" 2> /dev/null && pwd -P); then
+  echo "messen.sh: Build-Verzeichnis $1 nicht gefunden" >&2
+  exit 2
+fi
+reorg=$build/faelreorg
+werklast=$build/bench/werklast
+for programm in "$reorg" "$werklast"; do
+  if [[ ! -x $programm ]]; then
+    echo "messen.sh: $programm fehlt; zuerst bauen (cmake --build $1)" >&2
+    exit 2
+  fi
+done
+for werkzeug in /usr/bin/time strace; do
+  if ! command -v "$werkzeug" > /dev/null; then
+    echo "messen.sh: $werkzeug fehlt (Debian-Pakete time und strace)" >&2
+    exit 2
+  fi
+done
+
+WIEDERHOLUNGEN=3
+arbeit=$build/bench-work
+rm -rf -- "$arbeit"  # left over by an interrupted measurement
+mkdir -p -- "$arbeit"
+trap 'cd / && rm -rf -- "$arbeit"' EXIT
+trap 'exit 130' INT TERM
+
+meldung() { printf 'messen.sh: %s\n' "$*" >&2; }
+
+# frische_kopie SRC: a new copy of the directory SRC; its path in KOPIE.
+kopie_nr=0
+frische_kopie() {
+  kopie_nr=$((kopie_nr + 1))
+  KOPIE=$arbeit/kopie.$kopie_nr
+  mkdir -- "$KOPIE"
+  cp -a -- "$1/." "$KOPIE/"
+}
+
+# Microseconds from EPOCHREALTIME (always six decimals).
+jetzt_us() {
+  local t=$EPOCHREALTIME
+  echo $((10#${t%.*} * 1000000 + 10#${t#*.}))
+}
+
+# zeitnahme DIR COMMAND...: runs COMMAND in DIR under /usr/bin/time; sets T_WALL_US,
+# T_CPU_MS and T_RSS_KIB. A command that fails ends the measurement.
+zeitnahme() {
+  local dir=$1
+  shift
+  sync
+  cd -- "$dir"
+  local t0 t1 status=0
+  t0=$(jetzt_us)
+  /usr/bin/time -f '%U %S %M' -o "$arbeit/zeit" "$@" > /dev/null 2> "$arbeit/fehler" || status=$?
+  t1=$(jetzt_us)
+  cd -- "$arbeit"
+  if [[ $status -ne 0 ]]; then
+    meldung "'$*' in $dir endete mit Status $status:"
+    cat -- "$arbeit/fehler" >&2
+    exit 1
+  fi
+  local user sys rss
+  read -r user sys rss < <(tail -n 1 -- "$arbeit/zeit")
+  T_WALL_US=$((t1 - t0))
+  T_CPU_MS=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 + 0.5 }')
+  T_RSS_KIB=$rss
+}
+
+# beste: keeps the T_* figures in B_* when their wall time is the least so far.
+beste_zuruecksetzen() { B_WALL_US=; }
+beste() {
+  if [[ -z $B_WALL_US || $T_WALL_US -lt $B_WALL_US ]]; then
+    B_WALL_US=$T_WALL_US B_CPU_MS=$T_CPU_MS B_RSS_KIB=$T_RSS_KIB
+  fi
+}
+
+# laeufe SRC: best of WIEDERHOLUNGEN runs of faelreorg, each on a fresh copy of SRC.
+laeufe() {
+  local i
+  beste_zuruecksetzen
+  for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+    frische_kopie "$1"
+    zeitnahme "$KOPIE" "$reorg"
+    rm -rf -- "$KOPIE"
+    beste
+  done
+}
+
+# boden_einmal SRC EXTRA: one floor copy into a fresh directory.
+boden_nr=0
+boden_einmal() {
+  boden_nr=$((boden_nr + 1))
+  local ziel=$arbeit/boden.$boden_nr
+  mkdir -- "$ziel"
+  # shellcheck disable=SC2016 # the positional parameters are those of sh -c
+  if [[ $2 -gt 0 ]]; then
+    zeitnahme "$ziel" sh -c 'cp -r -- "$1"/*.DAT . && head -c "$2" /dev/zero > zusatz.DAT' sh "$1" "$2"
+  else
+    zeitnahme "$ziel" sh -c 'cp -r -- "$1"/*.DAT .' sh "$1"
+  fi
+  rm -rf -- "$ziel"
+}
+
+# boden SRC EXTRA: warm-up, then the best of WIEDERHOLUNGEN floor copies.
+boden() {
+  local i
+  boden_einmal "$1" "$2"
+  beste_zuruecksetzen
+  for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+    boden_einmal "$1" "$2"
+    beste
+  done
+}
+
+# zaehlen DIR: one run of faelreorg under strace in DIR; the counts go to the array S.
+declare -A S
+zaehlen() {
+  local dir=$1 log=$arbeit/strace.log
+  cd -- "$dir"
+  if ! strace -o "$log" -y -s 0 -e signal=none -qq "$reorg" > /dev/null 2> "$arbeit/fehler"; then
+    cd -- "$arbeit"
+    meldung "faelreorg unter strace in $dir fehlgeschlagen:"
+    cat -- "$arbeit/fehler" >&2
+    exit 1
+  fi
+  cd -- "$arbeit"
+  S=()
+  local art schluessel wert
+  while read -r art schluessel wert; do
+    if [[ $art == s ]]; then S[$schluessel]=$wert; fi
+  done < <(awk -v dir="$dir" '
+    # The descriptor argument of a line, as strace -y annotates it: the path in <...>.
+    function fdpfad(zeile,   rest, p) {
+      rest = substr(zeile, index(zeile, "(") + 1)
+      if (rest !~ /^[0-9]+</) return ""
+      rest = substr(rest, index(rest, "<") + 1)
+      p = index(rest, ">")
+      return p ? substr(rest, 1, p - 1) : ""
+    }
+    function im_verzeichnis(pfad) { return substr(pfad, 1, length(dir) + 1) == dir "/" }
+    function rueckgabe(zeile,   n, teile) {
+      n = split(zeile, teile, " = ")
+      return teile[n] + 0
+    }
+    NR == 1 && /^execve\(/ { next }
+    /^execve\(/ && /qtamain\.pbc/ { uebergabe = 1; exit }
+    {
+      name = $0
+      sub(/\(.*/, "", name)
+      if (name !~ /^[a-z_0-9]+$/) next
+      anzahl[name]++
+      gesamt++
+      if (name == "openat") {
+        pfad = $0
+        sub(/^[^"]*"/, "", pfad)
+        sub(/".*/, "", pfad)
+        if (im_verzeichnis(pfad)) daten_open++
+      }
+      if (name ~ /^(read|pread64|readv|preadv|preadv2)$/ && im_verzeichnis(fdpfad($0))) {
+        r = rueckgabe($0)
+        if (r > 0) gelesen += r
+      }
+      if (name ~ /^(write|pwrite64|writev|pwritev|pwritev2)$/ && im_verzeichnis(fdpfad($0))) {
+        r = rueckgabe($0)
+        if (r > 0) geschrieben += r
+      }
+    }
+    END {
+      split("openat close pread64 pwrite64 read write fsync fdatasync unlink unlinkat " \
+            "getdents64 newfstatat fstat lseek flock ftruncate mmap brk", liste, " ")
+      for (i in liste) printf "s %s %d\n", liste[i], anzahl[liste[i]]
+      printf "s gesamt %d\ns daten_open %d\ns gelesen %.0f\ns geschrieben %.0f\n",
+             gesamt, daten_open, gelesen, geschrieben
+      printf "s uebergabe %d\n", uebergabe
+      # the other kinds, most frequent first, for the detail table
+      n = 0
+      for (k in anzahl) {
+        if (k ~ /^(openat|close|pread64|pwrite64|read|write|fsync|fdatasync|unlink|unlinkat|getdents64)$/) continue
+        n++; namen[n] = k
+      }
+      for (i = 2; i <= n; i++) {
+        k = namen[i]
+        for (j = i - 1; j >= 1 && (anzahl[namen[j]] < anzahl[k] ||
+             (anzahl[namen[j]] == anzahl[k] && namen[j] > k)); j--) namen[j + 1] = namen[j]
+        namen[j + 1] = k
+      }
+      weitere = ""
+      for (i = 1; i <= n && i <= 8; i++) weitere = weitere (i > 1 ? "," : "") namen[i] ":" anzahl[namen[i]]
+      printf "s weitere %s\n", (weitere == "" ? "-" : weitere)
+    }' "$log")
+  rm -f -- "$log"
+  if [[ ${S[uebergabe]} -ne 1 ]]; then
+    meldung "kein execve von qtamain.pbc im strace-Protokoll ($dir)"
+    exit 1
+  fi
+}
+
+# Bytes of the .DAT files of a directory.
+dat_bytes() {
+  local summe=0 datei
+  for datei in "$1"/*.DAT; do
+    [[ -f $datei ]] && summe=$((summe + $(stat -c %s -- "$datei")))
+  done
+  echo "$summe"
+}
+
+# After a run: the due-date files left and the whole records of today's file.
+ergebnis() {
+  local dir=$1 heute_datei anzahl
+  heute_datei=$dir/FL$(date +%Y%m).DAT
+  anzahl=$(find "$dir" -maxdepth 1 -name 'FL*.DAT' | wc -l)
+  if [[ -f $heute_datei ]]; then
+    echo "$anzahl FL files, today's file $(($(stat -c %s -- "$heute_datei") / 358)) records"
+  else
+    echo "$anzahl FL files, no file of today's month"
+  fi
+}
+
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+
+zeilen=()
+details=()
+
+# messen NAME SRC [NACH]: one row; with NACH the directory as the warm-up run left it is
+# kept under that name (for the second-run rows).
+messen() {
+  local name=$1 src=$2 nach=${3:-}
+  meldung "$name"
+  # warm-up, and the directory after one first run
+  frische_kopie "$src"
+  zeitnahme "$KOPIE" "$reorg"
+  local nach_lauf
+  nach_lauf=$(ergebnis "$KOPIE")
+  if [[ -n $nach ]]; then
+    mv -- "$KOPIE" "$arbeit/$nach"
+  else
+    rm -rf -- "$KOPIE"
+  fi
+
+  frische_kopie "$src"
+  zaehlen "$KOPIE"
+  rm -rf -- "$KOPIE"
+
+  laeufe "$src"
+  local wall=$B_WALL_US cpu=$B_CPU_MS rss=$B_RSS_KIB
+
+  local eingabe extra geschrieben=${S[geschrieben]}
+  eingabe=$(dat_bytes "$src")
+  extra=$((geschrieben > eingabe ? geschrieben - eingabe : 0))
+  boden "$src" "$extra"
+  local bwall=$B_WALL_US
+
+  local fsyncs unlinks
+  fsyncs=$((S[fsync] + S[fdatasync]))
+  unlinks=$((S[unlink] + S[unlinkat]))
+  local verhaeltnis
+  verhaeltnis=$(awk -v a="$wall" -v b="$bwall" 'BEGIN { printf "%.2f", a / b }')
+  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $verhaeltnis |")
+  local dateien
+  dateien=$(find "$src" -maxdepth 1 -name '*.DAT' | wc -l)
+  details+=("| $name | $dateien .DAT, $(mb "$eingabe") MB | ${S[daten_open]} | ${S[read]} | ${S[write]} | ${S[getdents64]} | ${S[fsync]}/${S[fdatasync]} | ${S[weitere]} | $(mb "$extra") | $nach_lauf |")
+}
+
+meldung "Messlasten nach $arbeit"
+heute=$(date +%F)
+for last in G W1 W3 W4; do
+  t0=$(jetzt_us)
+  "$werklast" "$last" "$arbeit/last.$last" --heute "$heute" > /dev/null
+  t1=$(jetzt_us)
+  meldung "werklast $last: $(ms $((t1 - t0))) ms"
+done
+
+messen "G (1st run)" "$arbeit/last.G" nach.G
+messen "G (2nd run)" "$arbeit/nach.G"
+messen "W1" "$arbeit/last.W1" nach.W1
+messen "W2 (W1, 2nd run)" "$arbeit/nach.W1"
+messen "W3" "$arbeit/last.W3"
+messen "W4" "$arbeit/last.W4"
+
+# The hand-over stand-in alone, which every run figure includes.
+beste_zuruecksetzen
+boden_einmal "$arbeit/last.W4" 0 > /dev/null  # warm the shell
+for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+  zeitnahme "$arbeit/last.W4" ./qtamain.pbc
+  beste
+done
+standin_wall=$B_WALL_US standin_rss=$B_RSS_KIB
+
+echo "# faelreorg benchmark"
+echo
+echo "- date: $(date '+%Y-%m-%d %H:%M %Z')"
+echo "- machine: nproc $(nproc), $(uname -srm), $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "- scratch file system: $(df -T -- "$arbeit" | awk 'NR == 2 { print $2 " on " $1 }')"
+echo "- program: $("$reorg" --version), $reorg"
+echo "- best of $WIEDERHOLUNGEN runs by wall time, each on a fresh copy, after one warm-up run; page cache warm"
+echo
+echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | ratio |"
+echo "|---|---:|---:|---:|---|---:|---:|---:|---:|"
+printf '%s\n' "${zeilen[@]}"
+echo
+echo "| workload | prepared directory | openat of data files | read | write | getdents64 | fsync/fdatasync | other kinds | floor extra MB | after the run |"
+echo "|---|---|---:|---:|---:|---:|---|---|---:|---|"
+printf '%s\n' "${details[@]}"
+echo
+echo "Notes:"
+echo "- wall ms: EPOCHREALTIME around /usr/bin/time; CPU ms (user + sys) and peak RSS from /usr/bin/time -f '%U %S %M', CPU at 10 ms resolution."
+echo "- every run figure includes the hand-over to the stand-in qtamain.pbc (#!/bin/sh, exit 0); the stand-in alone: $(ms "$standin_wall") ms wall, $(mib "$standin_rss") MiB RSS."
+echo "- syscalls: strace of one run from the program's start to its execve of qtamain.pbc, both execve excluded; loader and screen calls included (read/write count them, MB read/written do not)."
+echo "- MB read/written (10^6 bytes): return values of read/pread64/readv and write/pwrite64/writev on descriptors of files in the data directory."
+echo "- floor: sh -c 'cp -r SRC/*.DAT . [&& head -c EXTRA /dev/zero > zusatz.DAT]' into a fresh directory, EXTRA = bytes the run writes beyond the size of the inputs; ratio = wall / floor wall."
