@@ -35,6 +35,21 @@ double zahlwert(std::string_view text) {
     ++pos;
   }
 
+  // Plain whole numbers, the usual case of every number field, need no conversion.
+  {
+    std::size_t ende = pos;
+    std::int64_t wert = 0;
+    while (ende < laenge && ende - pos < 15 && istZiffer(text[ende]))
+      wert = wert * 10 + (text[ende++] - '0');
+    const bool weiter =
+        ende < laenge && (istZiffer(text[ende]) || text[ende] == '.' || text[ende] == 'E' ||
+                          text[ende] == 'e' || text[ende] == 'D' || text[ende] == 'd');
+    if (ende > pos && !weiter) {
+      const double d = static_cast<double>(wert);
+      return negativ ? -d : d;
+    }
+  }
+
   // Mantissa: digits with at most one decimal point. A second point ends the number.
   std::string ganz;
   std::string bruch;

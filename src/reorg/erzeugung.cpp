@@ -1,6 +1,7 @@
 #include "reorg/erzeugung.h"
 
 #include <cmath>
+#include <map>
 
 #include "dates/zahltext.h"
 #include "files/faelligkeitsdatei.h"
@@ -16,18 +17,23 @@ void Satznummern::aufnehmen(std::span<const char> saetze) {
   }
 }
 
-void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan) {
+void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
   std::vector<char> neu;
   for (const auto& [schluessel, monat] : plan.monate) {
     Faelligkeitsdatei datei(dv, "FL" + monat.text + ".DAT", true);
     Satznummern vorhanden;
     datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
     neu.clear();
+    neu.reserve(monat.saetze.size() * faellaenge);
+    // Entries with the same due day fall due on the same date of the month.
+    std::map<std::array<char, 2>, std::string> daten;
     for (const std::uint32_t i : monat.saetze) {
       const Planeintrag& e = plan.eintraege[i];
       if (vorhanden.enthaelt(e.satznr)) continue;
       vorhanden.setzen(e.satznr);
-      const Faelsatz satz = faelsatz(stam.satz(e.satznr), e, monat.text);
+      auto datum = daten.find(e.ttf);
+      if (datum == daten.end()) datum = daten.emplace(e.ttf, drehdatum(monat.text, e.ttf)).first;
+      const Faelsatz satz = faelsatz(e, datum->second);
       neu.insert(neu.end(), satz.bytes.begin(), satz.bytes.end());
     }
     datei.anhaengen(neu);

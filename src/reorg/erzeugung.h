@@ -7,7 +7,7 @@
 
 namespace fael {
 
-void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan);
+void erzeuge(Datenverzeichnis& dv, const Plan& plan);
 
 // The master record numbers that records of a due-date file stand for: every stanr whose
 // numeric value is a whole number from 1 to 9999.

@@ -1,5 +1,6 @@
 #include "reorg/planung.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -22,12 +23,13 @@ std::array<std::string, stamfeldanzahl> arbeitskopie(const Stamsatz& s) {
   return k;
 }
 
-// A month in which a due date can become valid: a whole key, a month part from 1 to 12 and
-// a due day of at least 1. Any other month is passed over without touching a file.
-bool planbarer_monat(double stichmon, const std::string& text, std::array<char, 2> ttf) {
+// A month in which a due date can become valid: a whole key and a month part from 1 to 12
+// (the due day must be at least 1 too). Any other month is passed over without touching a
+// file.
+bool planbarer_monat(double stichmon, const std::string& text) {
   if (!ganz(stichmon) || text.size() != 6) return false;
   const double monat = zahlwert(std::string_view(text).substr(4, 2));
-  return monat >= 1 && monat <= 12 && zahlwert(std::string_view(ttf.data(), 2)) >= 1;
+  return monat >= 1 && monat <= 12;
 }
 
 }  // namespace
@@ -61,10 +63,15 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
     const double startmon = double(jahrnr) * 100 + monnr;
     const int tourn = intervall(k[sta04]);
     if (tourn == 0) continue;  // an interval outside the table: not planned
-    // A year this far off never reaches the window, and stepping it would not end.
+    // A year this far off never reaches the window, and stepping it would not end. A due day
+    // below 1 never becomes a valid date.
     if (!std::isfinite(jahrnr) || jahrnr < -1e6f) continue;
+    if (zahlwert(std::string_view(dattag).substr(0, 2)) < 1) continue;
 
-    const Planeintrag eintrag{satznr, {dattag[0], dattag[1]}};
+    Planeintrag eintrag{satznr, {dattag[0], dattag[1]}, {}};
+    Faelsatz kopf;
+    for (std::size_t i = 0; i < stamfeldanzahl; ++i) kopf.setze(static_cast<FeldNr>(i), k[i]);
+    std::copy_n(kopf.bytes.begin(), stamlaenge, eintrag.kopf.begin());
     float stichjahr = jahrnr, stichmonat = monnr;
     double stichmon = startmon;
     bool eingetragen = false;
@@ -80,7 +87,7 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
         break;
       } else {
         const std::string text = monatstext(stichmon);
-        if (planbarer_monat(stichmon, text, eintrag.ttf)) {
+        if (planbarer_monat(stichmon, text)) {
           if (!eingetragen) plan.eintraege.push_back(eintrag);
           eingetragen = true;
           Monatsplan& m = plan.monate[stichmon];
@@ -115,15 +122,14 @@ std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
   return dez.size() > 8 ? dez.substr(dez.size() - 8) : dez;
 }
 
-Faelsatz faelsatz(const Stamsatz& stam, const Planeintrag& eintrag, const std::string& monatstext) {
-  const auto k = arbeitskopie(stam);
+Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& datum) {
   Faelsatz f;
-  for (std::size_t i = 0; i < stamfeldanzahl; ++i) f.setze(static_cast<FeldNr>(i), k[i]);
+  std::copy(eintrag.kopf.begin(), eintrag.kopf.end(), f.bytes.begin());
   f.setze(stanr, dezimaltext(eintrag.satznr).substr(1));
   f.setze(ttf, std::string_view(eintrag.ttf.data(), 2));
   f.setze(fl16, "0");
   f.setze(fl17, "0");
-  f.setze(drehdat, drehdatum(monatstext, eintrag.ttf));
+  f.setze(drehdat, datum);
   return f;
 }
 

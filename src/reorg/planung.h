@@ -19,6 +19,9 @@ inline constexpr std::uint32_t hoechste_satznr = 9999;
 struct Planeintrag {
   std::uint32_t satznr;
   std::array<char, 2> ttf;  // the start date's day text: the due day
+  // The first 13 fields of its due records: the master fields as trimmed, written back at
+  // their widths. The same for every month of the entry.
+  std::array<char, stamlaenge> kopf;
 };
 
 struct Monatsplan {
@@ -44,10 +47,11 @@ int intervall(const std::string& sta04);
 Plan plane(const Stammdatei& stam, const Planfenster& fenster);
 
 // The due record of an entry for a month: the trimmed master fields, stanr, ttf, "0", "0"
-// and the due date, its day lowered until it is a valid date of that month.
-Faelsatz faelsatz(const Stamsatz& stam, const Planeintrag& eintrag, const std::string& monatstext);
+// and the due date (drehdatum() of the month and the entry's due day).
+Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& drehdat);
 
-// The due date YYYYMMDD for a month text and a due day text.
+// The due date YYYYMMDD for a month text and a due day text: the day lowered until it is a
+// valid date of that month.
 std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf);
 
 }  // namespace fael

@@ -1,0 +1,86 @@
+#include "platform/win32/prozess.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/fehler.h"
+#include "platform/win32/fehlercode.h"
+#include "platform/win32/zeichen.h"
+
+namespace fael::win32 {
+
+namespace {
+
+// The full path of a name, as the system resolves it from the current directory.
+std::wstring vollstaendig(const std::wstring& name) {
+  std::vector<wchar_t> puffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(puffer.size()),
+                                       puffer.data(), nullptr);
+    if (n == 0) return name;  // the system finds nothing to resolve: CreateProcess reports it
+    if (n < puffer.size()) return std::wstring(puffer.data(), n);
+    puffer.resize(n);
+  }
+}
+
+// Closes a handle when the scope ends.
+struct Griff {
+  HANDLE h = nullptr;
+  ~Griff() {
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+};
+
+}  // namespace
+
+unsigned long programm_starten(const std::string& programm, const std::string& verzeichnis,
+                               const std::string& ausgabe) {
+  const std::wstring datei = vollstaendig(breit(programm));
+  const DWORD attribute = ::GetFileAttributesW(datei.c_str());
+  if (attribute == INVALID_FILE_ATTRIBUTES) {
+    const DWORD fehler = ::GetLastError();
+    throw systemfehler(fehler == ERROR_FILE_NOT_FOUND ? code::nicht_gefunden : fehlercode(fehler),
+                       "starten", programm, fehler);
+  }
+
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  Griff umleitung;
+  if (!ausgabe.empty()) {
+    SECURITY_ATTRIBUTES vererbbar{sizeof vererbbar, nullptr, TRUE};
+    umleitung.h = ::CreateFileW(breit(ausgabe).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &vererbbar,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (umleitung.h == INVALID_HANDLE_VALUE)
+      throw systemfehler("anlegen", ausgabe, ::GetLastError());
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = umleitung.h;
+    start.hStdError = umleitung.h;
+  }
+
+  // The command line is the program's name in quotes; CreateProcessW may write into it.
+  std::wstring befehl = L"\"" + breit(programm) + L"\"";
+  std::vector<wchar_t> befehlszeile(befehl.begin(), befehl.end());
+  befehlszeile.push_back(L'\0');
+  const std::wstring ort = breit(verzeichnis);
+
+  PROCESS_INFORMATION prozess{};
+  if (!::CreateProcessW(datei.c_str(), befehlszeile.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        ort.empty() ? nullptr : ort.c_str(), &start, &prozess))
+    throw systemfehler("starten", programm, ::GetLastError());
+  Griff kind{prozess.hProcess};
+  Griff faden{prozess.hThread};
+
+  DWORD status = 0;
+  if (::WaitForSingleObject(prozess.hProcess, INFINITE) == WAIT_FAILED ||
+      !::GetExitCodeProcess(prozess.hProcess, &status))
+    throw systemfehler("warten auf", programm, ::GetLastError());
+  return status;
+}
+
+}  // namespace fael::win32

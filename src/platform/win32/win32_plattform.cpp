@@ -1,0 +1,280 @@
+#include "platform/win32/win32_plattform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/system.h"
+#include "platform/win32/fehlercode.h"
+#include "platform/win32/konsole_bildschirm.h"
+#include "platform/win32/prozess.h"
+#include "platform/win32/win32_datei.h"
+#include "platform/win32/zeichen.h"
+#include "platform/win32/zeilen_bildschirm.h"
+
+namespace fael {
+
+std::unique_ptr<Plattform> system_plattform() { return std::make_unique<win32::Win32Plattform>(); }
+
+}  // namespace fael
+
+namespace fael::win32 {
+
+namespace {
+
+constexpr DWORD alle_teilen = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct Geoeffnet {
+  HANDLE griff;
+  Zugriff zugriff;
+  DWORD fehler;  // when griff is INVALID_HANDLE_VALUE
+};
+
+// Read-write, then write-only, then read-only, as long as access is refused.
+Geoeffnet oeffne_mit_rueckfall(const std::wstring& pfad) {
+  constexpr std::pair<DWORD, Zugriff> versuche[] = {
+      {GENERIC_READ | GENERIC_WRITE, Zugriff::lesen_schreiben},
+      {GENERIC_WRITE, Zugriff::nur_schreiben},
+      {GENERIC_READ, Zugriff::nur_lesen}};
+  DWORD fehler = ERROR_SUCCESS;
+  for (const auto& [recht, zugriff] : versuche) {
+    const HANDLE h = ::CreateFileW(pfad.c_str(), recht, alle_teilen, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return {h, zugriff, ERROR_SUCCESS};
+    fehler = ::GetLastError();
+    if (fehler != ERROR_ACCESS_DENIED) break;
+  }
+  return {INVALID_HANDLE_VALUE, Zugriff::nur_lesen, fehler};
+}
+
+// Only ordinary files (and what else the system lets us open) are files; a directory is not.
+// CreateFileW refuses a directory without FILE_FLAG_BACKUP_SEMANTICS already; this is the check
+// for file systems that let it through.
+std::unique_ptr<Datei> als_datei(const Geoeffnet& g, const std::string& pfad) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(g.griff, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(g.griff);
+    throw systemfehler("oeffnen", pfad, ERROR_ACCESS_DENIED);
+  }
+  return std::make_unique<Win32Datei>(g.griff, g.zugriff, pfad);
+}
+
+// The search pattern for every entry of a directory.
+std::wstring alle_in(const std::string& verzeichnis) {
+  std::wstring muster = breit(verzeichnis);
+  if (!muster.empty() && muster.back() != L'\\' && muster.back() != L'/' && muster.back() != L':')
+    muster += L'\\';
+  return muster + L'*';
+}
+
+// Ctrl-C and Ctrl-Break. During the run they end the program as usual, once the console has its
+// colours and cursor back; after the hand-over they are the main menu's alone, and this process
+// only waits for it (the handler is not inherited, unlike ignoring Ctrl-C).
+std::atomic<const KonsoleBildschirm*> abbruch_konsole{nullptr};
+std::atomic<bool> uebergeben{false};
+
+BOOL WINAPI abbruch(DWORD ereignis) {
+  if (ereignis != CTRL_C_EVENT && ereignis != CTRL_BREAK_EVENT) return FALSE;
+  if (uebergeben) return TRUE;
+  if (const KonsoleBildschirm* k = abbruch_konsole) k->zuruecksetzen();
+  return FALSE;
+}
+
+void abbruch_einrichten() {
+  static const bool eingerichtet = ::SetConsoleCtrlHandler(abbruch, TRUE);
+  (void)eingerichtet;
+}
+
+// The console of the standard output, if it is one.
+HANDLE konsole() {
+  const HANDLE aus = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (aus == nullptr || aus == INVALID_HANDLE_VALUE) return nullptr;
+  DWORD modus = 0;
+  if (::GetFileType(aus) != FILE_TYPE_CHAR || !::GetConsoleMode(aus, &modus)) return nullptr;
+  return aus;
+}
+
+}  // namespace
+
+Win32Plattform::Win32Plattform() = default;
+
+Win32Plattform::~Win32Plattform() {
+  const Bildschirm* const b = bildschirm_.get();
+  if (b != nullptr && abbruch_konsole.load() == b) abbruch_konsole = nullptr;
+  sperren_aufheben();
+}
+
+std::string Win32Plattform::arbeitsverzeichnis() {
+  std::wstring puffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(puffer.size()), puffer.data());
+    if (n == 0) {
+      const DWORD fehler = ::GetLastError();
+      const int code = (fehler == ERROR_FILE_NOT_FOUND || fehler == ERROR_PATH_NOT_FOUND)
+                           ? code::pfad_fehlt
+                           : fehlercode(fehler);
+      throw systemfehler(code, "arbeitsverzeichnis", "", fehler);
+    }
+    if (n < puffer.size()) {
+      puffer.resize(n);
+      break;
+    }
+    puffer.resize(n);  // n counts the terminating zero when the buffer is too small
+  }
+  // The system keeps the name of a current directory that has been removed.
+  if (::GetFileAttributesW(puffer.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD fehler = ::GetLastError();
+    if (fehler == ERROR_FILE_NOT_FOUND || fehler == ERROR_PATH_NOT_FOUND)
+      throw systemfehler(code::pfad_fehlt, "arbeitsverzeichnis", schmal(puffer), fehler);
+  }
+  if (!puffer.empty() && puffer.back() == L'\\') puffer.pop_back();  // C:\ gives C:
+  return schmal(puffer);
+}
+
+Datum Win32Plattform::heute() {
+  SYSTEMTIME t{};
+  ::GetLocalTime(&t);
+  return {t.wDay, t.wMonth, t.wYear};
+}
+
+std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anlegen) {
+  const std::wstring name = breit(pfad);
+  // Twice at most: a file that another program creates between the two calls is opened.
+  for (int versuch = 0; versuch < 2; ++versuch) {
+    const Geoeffnet g = oeffne_mit_rueckfall(name);
+    if (g.griff != INVALID_HANDLE_VALUE) return als_datei(g, pfad);
+    // ERROR_PATH_NOT_FOUND (76) and every other failure; a missing file is none.
+    if (g.fehler != ERROR_FILE_NOT_FOUND) throw systemfehler("oeffnen", pfad, g.fehler);
+    if (!anlegen) return nullptr;
+
+    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return als_datei({h, Zugriff::lesen_schreiben, 0}, pfad);
+    const DWORD fehler = ::GetLastError();
+    if (fehler != ERROR_FILE_EXISTS) throw systemfehler("anlegen", pfad, fehler);
+  }
+  throw systemfehler("anlegen", pfad, ERROR_FILE_EXISTS);
+}
+
+std::vector<std::string> Win32Plattform::eintraege(const std::string& verzeichnis) {
+  std::vector<std::string> namen;
+  WIN32_FIND_DATAW eintrag{};
+  const HANDLE suche = ::FindFirstFileW(alle_in(verzeichnis).c_str(), &eintrag);
+  if (suche == INVALID_HANDLE_VALUE) {
+    const DWORD fehler = ::GetLastError();
+    if (fehler == ERROR_FILE_NOT_FOUND) return namen;  // a drive root without entries
+    throw systemfehler("verzeichnis lesen", verzeichnis, fehler);  // missing: 76
+  }
+  for (;;) {
+    const std::wstring_view name = eintrag.cFileName;
+    if (name != L"." && name != L"..") namen.push_back(schmal(name));
+    if (!::FindNextFileW(suche, &eintrag)) break;
+  }
+  const DWORD fehler = ::GetLastError();
+  ::FindClose(suche);
+  if (fehler != ERROR_NO_MORE_FILES) throw systemfehler("verzeichnis lesen", verzeichnis, fehler);
+  std::sort(namen.begin(), namen.end());
+  return namen;
+}
+
+void Win32Plattform::loeschen(const std::string& pfad) {
+  // The read-only attribute refuses the deletion with ERROR_ACCESS_DENIED, a directory too.
+  if (!::DeleteFileW(breit(pfad).c_str())) throw systemfehler("loeschen", pfad, ::GetLastError());
+}
+
+void Win32Plattform::verzeichnis_sichern(const std::string&) {}
+
+void Win32Plattform::sperren(const std::string& verzeichnis) {
+  const std::wstring name = breit(verzeichnis);
+  // Which directory it is, without any claim on it yet.
+  const HANDLE abfrage = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, alle_teilen, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (abfrage == INVALID_HANDLE_VALUE) {
+    // The name that is missing can only be a directory here.
+    const DWORD fehler = ::GetLastError();
+    throw systemfehler(fehler == ERROR_FILE_NOT_FOUND ? code::pfad_fehlt : fehlercode(fehler),
+                       "sperren", verzeichnis, fehler);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool bekannt = ::GetFileInformationByHandle(abfrage, &info);
+  const DWORD fehler = ::GetLastError();
+  ::CloseHandle(abfrage);
+  if (!bekannt) throw systemfehler("sperren", verzeichnis, fehler);
+  const unsigned long long nummer =
+      (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  for (const Sperre& s : sperren_) {
+    if (s.laufwerk == info.dwVolumeSerialNumber && s.dateinummer == nummer) return;
+  }
+
+  for (;;) {
+    const HANDLE h = ::CreateFileW(name.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      sperren_.push_back({info.dwVolumeSerialNumber, nummer, h});
+      return;
+    }
+    const DWORD f = ::GetLastError();
+    if (f == ERROR_ACCESS_DENIED) return;  // nobody may add files here: nothing to keep apart
+    if (f != ERROR_SHARING_VIOLATION) throw systemfehler("sperren", verzeichnis, f);
+    ::Sleep(200);  // another run holds it
+  }
+}
+
+void Win32Plattform::sperren_aufheben() {
+  for (const Sperre& s : sperren_) ::CloseHandle(s.griff);
+  sperren_.clear();
+}
+
+void Win32Plattform::ausfuehren(const std::string& programm) {
+  // Missing: 53, before anything is given up.
+  const std::wstring name = breit(programm);
+  if (::GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD fehler = ::GetLastError();
+    throw systemfehler(fehler == ERROR_FILE_NOT_FOUND ? code::nicht_gefunden : fehlercode(fehler),
+                       "starten", programm, fehler);
+  }
+  std::fflush(nullptr);
+  sperren_aufheben();
+  uebergeben = true;
+  abbruch_einrichten();
+  unsigned long status;
+  try {
+    status = programm_starten(programm);
+  } catch (...) {
+    uebergeben = false;
+    throw;
+  }
+  beenden(static_cast<int>(status));
+}
+
+Bildschirm& Win32Plattform::bildschirm() {
+  if (!bildschirm_) {
+    if (const HANDLE aus = konsole()) {
+      // no-color.org: any non-empty NO_COLOR turns colours off.
+      const char* ohne_farbe = std::getenv("NO_COLOR");
+      auto k = std::make_unique<KonsoleBildschirm>(aus, !(ohne_farbe && *ohne_farbe));
+      abbruch_konsole = k.get();
+      abbruch_einrichten();
+      bildschirm_ = std::move(k);
+    } else {
+      bildschirm_ = std::make_unique<ZeilenBildschirm>(stdout);
+    }
+  }
+  return *bildschirm_;
+}
+
+void Win32Plattform::beenden(int status) {
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+}  // namespace fael::win32
