@@ -4,6 +4,7 @@
 // uninterrupted run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "frame/lauf.h"
@@ -138,10 +139,12 @@ TEST(Stoerung, JedeOperationSchlaegtFehl) {
       EXPECT_EQ(v->p.dateien(), b.nachher);
     }
   }
+  std::printf("[          ] %zu Operationen, je zweimal zum Scheitern gebracht\n", b.operationen);
 }
 
 TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
   const Bezug b = bezug();
+  std::size_t stellen = 0;
   for (std::size_t k = 1; k <= b.operationen; ++k) {
     for (const bool halb : {false, true}) {
       SCOPED_TRACE(std::to_string(k) + (halb ? " halb" : ""));
@@ -165,11 +168,47 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
         q.ausfuehrbar.insert("/daten/qtamain.pbc");
         for (const auto& [pfad, inhalt] : nach_abbruch) q.datei(pfad, inhalt);
         stoere_bei(q, j, Eingriff::abbruch, halb);
+        ++stellen;
         lauf_bis_abbruch(q);
         q.eingriff = nullptr;
         ASSERT_EQ(lauf(q), 0);
         EXPECT_EQ(q.dateien(), b.nachher);
       }
+    }
+  }
+  std::printf("[          ] %zu Abbruchstellen, dazu %zu Abbrueche im Folgelauf\n",
+              2 * b.operationen, stellen);
+}
+
+TEST(Stoerung, StromausfallBeiJederOperation) {
+  // Power lost at any operation: what was not flushed is gone, deletions and creations not
+  // made durable are undone. The next run still ends in the state of one uninterrupted run.
+  const Bezug b = bezug();
+  for (std::size_t k = 1; k <= b.operationen; ++k) {
+    SCOPED_TRACE(k);
+    auto v = szenario();
+    stoere_bei(v->p, k, Eingriff::abbruch, true);
+    ASSERT_EQ(lauf_bis_abbruch(v->p), -1);
+    v->p.stromausfall();
+    const auto nach_ausfall = v->p.dateien();
+    v->p.eingriff = nullptr;
+    v->p.protokoll.clear();
+    ASSERT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), b.nachher);
+    // The run that finishes a carry-over loses power too, at each of its operations.
+    if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
+    for (std::size_t j = 1; j <= v->p.protokoll.size(); ++j) {
+      SCOPED_TRACE("Folgelauf " + std::to_string(j));
+      SpeicherPlattform q;
+      q.datum = {15, 3, 2005};
+      q.ausfuehrbar.insert("/daten/qtamain.pbc");
+      for (const auto& [pfad, inhalt] : nach_ausfall) q.datei(pfad, inhalt);
+      stoere_bei(q, j, Eingriff::abbruch, true);
+      lauf_bis_abbruch(q);
+      q.stromausfall();
+      q.eingriff = nullptr;
+      ASSERT_EQ(lauf(q), 0);
+      EXPECT_EQ(q.dateien(), b.nachher);
     }
   }
 }

@@ -1,5 +1,7 @@
 // Tests of the tools beside the program: beispiel, which writes a sample data directory, and
 // faelzeig, which shows the data files. Both are run as the built programs.
+// They run them through the POSIX shell, so they are left out on Windows.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -431,3 +433,5 @@ TEST(Faelzeig, DateiartAusNameOderOption) {
 
 }  // namespace
 }  // namespace fael
+
+#endif  // !_WIN32

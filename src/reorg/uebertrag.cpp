@@ -120,8 +120,14 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
   if (quellen.empty()) return;
   Uebertragsprotokoll p{ziel, 0, quellen};
   {
+    // The length the journal gives must survive a power loss, or a later run could not
+    // tell the carried records from what was there: today's file is flushed first.
     Faelligkeitsdatei heute(dv, ziel, false);
-    if (heute.offen()) p.ziellaenge = heute.laenge();
+    if (heute.offen()) {
+      p.ziellaenge = heute.laenge();
+      heute.sichern();
+      heute.schliessen();
+    }
   }
   protokoll_schreiben(dv, p);
   ausfuehren(dv, p);

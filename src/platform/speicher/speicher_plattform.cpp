@@ -67,7 +67,10 @@ class SpeicherDatei : public Datei {
     if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
     b_->resize(laenge, '\0');
   }
-  void sichern() override { p_.pruefe({Op::sichern, pfad_}); }
+  void sichern() override {
+    p_.pruefe({Op::sichern, pfad_});
+    p_.stabiler_inhalt_[b_] = *b_;
+  }
   void schliessen() override {
     if (!b_) return;
     b_.reset();
@@ -109,7 +112,20 @@ void SpeicherPlattform::wirf(const Eingriff& e, const Operation& o) {
 void SpeicherPlattform::datei(const std::string& pfad, Bytes inhalt) {
   auto it = finde(pfad);
   if (it != knoten_.end()) knoten_.erase(it);
-  knoten_[pfad] = Knoten{std::make_shared<Bytes>(std::move(inhalt))};
+  auto b = std::make_shared<Bytes>(std::move(inhalt));
+  stabiler_inhalt_[b] = *b;
+  stabile_eintraege_[pfad] = b;
+  knoten_[pfad] = Knoten{std::move(b)};
+}
+
+void SpeicherPlattform::stromausfall() {
+  for (auto it = knoten_.begin(); it != knoten_.end();)
+    it = it->second.bytes ? knoten_.erase(it) : std::next(it);
+  for (const auto& [pfad, b] : stabile_eintraege_) {
+    const auto inhalt = stabiler_inhalt_.find(b);
+    knoten_[pfad] = Knoten{b};
+    *b = inhalt == stabiler_inhalt_.end() ? Bytes{} : inhalt->second;
+  }
 }
 
 void SpeicherPlattform::ordner(const std::string& pfad) { knoten_[ohne_trenner(pfad)] = Knoten{}; }
@@ -201,6 +217,11 @@ void SpeicherPlattform::loeschen(const std::string& pfad) {
 
 void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
   pruefe({Op::verzeichnis_sichern, verz});
+  const std::string v = ohne_trenner(verz);
+  for (auto it = stabile_eintraege_.begin(); it != stabile_eintraege_.end();)
+    it = gleicher_name(elternpfad(it->first), v) ? stabile_eintraege_.erase(it) : std::next(it);
+  for (const auto& [pfad, k] : knoten_)
+    if (k.bytes && gleicher_name(elternpfad(pfad), v)) stabile_eintraege_[pfad] = k.bytes;
 }
 
 void SpeicherPlattform::sperren(const std::string& verz) { pruefe({Op::sperren, verz}); }

@@ -73,6 +73,10 @@ class SpeicherPlattform : public Plattform {
   std::vector<std::string> ausgefuehrt;
   std::set<std::string> ausfuehrbar;  // program files that can be started
   int offene_dateien() const { return offen_; }
+  // Power loss: only what was made durable remains. A file keeps the content of its last
+  // sichern() (a file never flushed comes back empty), and the directory the entries of its
+  // last verzeichnis_sichern(); files set up by the test count as durable.
+  void stromausfall();
   ZellenBildschirm schirm;
 
   // Plattform
@@ -103,6 +107,10 @@ class SpeicherPlattform : public Plattform {
   bool ordner_da(const std::string& pfad) const;
 
   std::map<std::string, Knoten> knoten_;
+  // What survives a power loss: the durable directory entries, and the durable content of
+  // each file (by its identity, so that a file created anew under an old name starts empty).
+  std::map<std::string, std::shared_ptr<Bytes>> stabile_eintraege_;
+  std::map<std::shared_ptr<Bytes>, Bytes> stabiler_inhalt_;
   int offen_ = 0;
   friend class SpeicherDatei;
 };
