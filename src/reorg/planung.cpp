@@ -51,6 +51,7 @@ int intervall(const std::string& sta04) {
 Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
   Plan plan;
   const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
+  plan.eintraege.reserve(letzter);
   for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
     const Stamsatz satz = stam.satz(satznr);
     if (satz.feld(sta13) == "0") continue;
@@ -81,18 +82,21 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
         // divides twelve and the series keeps its phase.
         const double jetztjahr = std::floor(fenster.jetztmon / 100);
         if (stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) && ganz(stichmonat) &&
-            stichjahr + 2 < jetztjahr)
-          stichjahr = static_cast<float>(jetztjahr - 2);
+            stichjahr + 1 < jetztjahr)
+          stichjahr = static_cast<float>(jetztjahr - 1);
       } else if (fenster.schlussmon < stichmon || endmon < stichmon) {
         break;
       } else {
-        const std::string text = monatstext(stichmon);
-        if (planbarer_monat(stichmon, text)) {
-          if (!eingetragen) plan.eintraege.push_back(eintrag);
-          eingetragen = true;
-          Monatsplan& m = plan.monate[stichmon];
-          m.text = text;
-          m.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
+        if (ganz(stichmon)) {
+          auto [m, neu] = plan.monate.try_emplace(stichmon);
+          if (neu) m->second.text = monatstext(stichmon);
+          if (planbarer_monat(stichmon, m->second.text)) {
+            if (!eingetragen) plan.eintraege.push_back(eintrag);
+            eingetragen = true;
+            m->second.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
+          } else if (m->second.saetze.empty()) {
+            plan.monate.erase(m);
+          }
         }
       }
       stichmonat += static_cast<float>(tourn);
