@@ -135,6 +135,11 @@ void SpeicherPlattform::entferne(const std::string& pfad) {
   if (it != knoten_.end()) knoten_.erase(it);
 }
 
+void SpeicherPlattform::kein_zugriff(const std::string& pfad, bool an) {
+  auto it = finde(pfad);
+  if (it != knoten_.end()) it->second.kein_zugriff = an;
+}
+
 void SpeicherPlattform::nur_lesen(const std::string& pfad, bool an) {
   auto it = finde(pfad);
   if (it != knoten_.end()) it->second.nur_lesen = an;
@@ -190,7 +195,8 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
     pruefe({Op::anlegen, pfad});
     it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
   }
-  if (!it->second.bytes) throw Fehler(code::zugriff_verweigert, "Verzeichnis: " + pfad);
+  if (!it->second.bytes || it->second.kein_zugriff)
+    throw Fehler(code::zugriff_verweigert, "kein Zugriff: " + pfad);
   const Zugriff z = it->second.nur_lesen ? Zugriff::nur_lesen : Zugriff::lesen_schreiben;
   return std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, z);
 }

@@ -65,6 +65,7 @@ class SpeicherPlattform : public Plattform {
   void ordner(const std::string& pfad);               // a directory entry
   void entferne(const std::string& pfad);
   void nur_lesen(const std::string& pfad, bool an = true);
+  void kein_zugriff(const std::string& pfad, bool an = true);  // opening fails with 75
   bool gibt(const std::string& pfad) const;
   const Bytes& inhalt(const std::string& pfad) const;
   std::map<std::string, Bytes> dateien() const;  // every file, by path
@@ -101,6 +102,7 @@ class SpeicherPlattform : public Plattform {
   struct Knoten {
     std::shared_ptr<Bytes> bytes;  // null for a directory
     bool nur_lesen = false;
+    bool kein_zugriff = false;
   };
   std::map<std::string, Knoten>::iterator finde(const std::string& pfad);
   std::map<std::string, Knoten>::const_iterator finde(const std::string& pfad) const;

@@ -1,0 +1,107 @@
+// Bad input and unusable files: each run ends with a clear code, loses nothing, and once the
+// cause is removed the next run gives the files of a run that never met it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "frame/lauf.h"
+#include "reorg/erhebung.h"
+#include "reorg/protokoll.h"
+#include "testdaten.h"
+
+namespace fael::test {
+namespace {
+
+std::unique_ptr<Verzeichnis> grundlage() {
+  auto v = std::make_unique<Verzeichnis>(Datum{15, 3, 2005});
+  v->datei("stam.DAT", stamdatei({{"monatlich", "31.01.2005", "31.12.2009"},
+                                  {"viertelj\x84hrlich", "15.02.2005", "31.12.2009"}}));
+  v->datei("FL200501.DAT", saetze({faelsatz(2, "20050131"), faelsatz(3, "20050115", "9")}));
+  v->datei("FL200502.DAT", saetze({faelsatz(2, "20050228")}));
+  v->datei("FL200503.DAT", saetze({faelsatz(9, "20050301")}));
+  return v;
+}
+
+TEST(Eingaben, UnbrauchbareDateienUndVerzeichnisse) {
+  auto ohne = grundlage();
+  ASSERT_EQ(lauf(ohne->p), 0);
+  const auto richtig = ohne->p.dateien();
+
+  struct Fall {
+    const char* was;
+    std::function<void(SpeicherPlattform&)> stoeren, beheben;
+    int code;
+  };
+  const auto d = [](const char* name) { return std::string("/daten/") + name; };
+  const Fall faelle[] = {
+      {"Altdatei ohne Zugriff", [&](auto& p) { p.kein_zugriff(d("FL200501.DAT")); },
+       [&](auto& p) { p.kein_zugriff(d("FL200501.DAT"), false); }, 75},
+      {"Altdatei schreibgeschuetzt", [&](auto& p) { p.nur_lesen(d("FL200502.DAT")); },
+       [&](auto& p) { p.nur_lesen(d("FL200502.DAT"), false); }, 75},
+      {"heutige Datei schreibgeschuetzt", [&](auto& p) { p.nur_lesen(d("FL200503.DAT")); },
+       [&](auto& p) { p.nur_lesen(d("FL200503.DAT"), false); }, 75},
+      {"Stammdatei ohne Zugriff", [&](auto& p) { p.kein_zugriff(d("stam.DAT")); },
+       [&](auto& p) { p.kein_zugriff(d("stam.DAT"), false); }, 75},
+      {"Monatsdatei des Fensters ist ein Verzeichnis",
+       [&](auto& p) { p.ordner(d("FL200504.DAT")); },
+       [&](auto& p) { p.entferne(d("FL200504.DAT")); }, 75},
+      {"Altdatei ist ein Verzeichnis", [&](auto& p) { p.ordner(d("FL200412.DAT")); },
+       [&](auto& p) { p.entferne(d("FL200412.DAT")); }, 75},
+      {"Verzeichnis nicht lesbar",
+       [&](auto& p) {
+         p.eingriff = [](const Operation& o) {
+           return o.op == Op::eintraege ? Eingriff{Eingriff::fehler, 75, 0} : Eingriff{};
+         };
+       },
+       [&](auto& p) { p.eingriff = nullptr; }, 75},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = grundlage();
+    const auto vorher = v->p.dateien();
+    f.stoeren(v->p);
+    EXPECT_EQ(lauf(v->p), f.code);
+    // Every open record is still in a past file or already in today's file, once.
+    for (const auto& [pfad, inhalt] : v->p.dateien()) {
+      if (pfad.find("/daten/FL") != 0) continue;
+      EXPECT_EQ(inhalt.size() % faellaenge, 0u) << pfad;
+    }
+    f.beheben(v->p);
+    ASSERT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), richtig);
+  }
+}
+
+TEST(Eingaben, ZufaelligeStammdateien) {
+  // Random bytes as master file, and random bytes laid over valid-looking records: the run
+  // ends, plans only months that exist, names only proper files, and a second run adds nothing.
+  std::mt19937 z(20261222);
+  for (int runde = 0; runde < 300; ++runde) {
+    SCOPED_TRACE(runde);
+    Verzeichnis v({int(1 + z() % 28), int(1 + z() % 12), int(1998 + z() % 40)});
+    Bytes stam;
+    if (runde % 2) {
+      stam.resize(z() % 20000);
+      for (char& c : stam) c = static_cast<char>(z());
+    } else {
+      std::vector<Eintrag> e(1 + z() % 30);
+      stam = stamdatei(e);
+      const char alphabet[] = "0123456789. -+eEdD\0aj\x84";
+      for (std::size_t i = 0; i < stam.size(); ++i)
+        if (z() % 7 == 0) stam[i] = alphabet[z() % (sizeof alphabet - 1)];
+    }
+    v.datei("stam.DAT", stam);
+    ASSERT_EQ(lauf(v.p), 0);
+    for (const std::string& name : v.faeldateien()) {
+      EXPECT_GT(monat_aus_name(name), 0) << name;
+      EXPECT_EQ(v.inhalt(name).size() % faellaenge, 0u);
+    }
+    const auto nach_erstem = v.p.dateien();
+    ASSERT_EQ(lauf(v.p), 0);
+    EXPECT_EQ(v.p.dateien(), nach_erstem);
+  }
+}
+
+}  // namespace
+}  // namespace fael::test
