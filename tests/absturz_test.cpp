@@ -2,6 +2,8 @@
 // system call of a run of its kind (strace's fault injection), on a full disk, and started
 // twice at once. After each, one more run must leave exactly the files of one
 // uninterrupted run.
+// They start it through bash and strace, so they are left out on Windows.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -144,3 +146,5 @@ TEST_F(Absturz, ZweiLaeufeZugleich) {
 
 }  // namespace
 }  // namespace fael::test
+
+#endif  // !_WIN32

@@ -1,5 +1,7 @@
 // The built program as a user starts it: arguments, the hand-over, the error row and the
 // exit status.
+// They start it through bash, so they are left out on Windows.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 
 #include "prozess.h"
@@ -87,3 +89,5 @@ TEST(Programm, FehlerUndIhreCodes) {
 
 }  // namespace
 }  // namespace fael::test
+
+#endif  // !_WIN32

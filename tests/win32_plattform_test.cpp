@@ -5,6 +5,7 @@
 #include <share.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,8 @@ const bool als_hauptmenue = [] {
       andere.sperren(hier + "\\");
     });
     const bool frei = gesperrt.wait_for(5s) == std::future_status::ready;
-    std::ofstream(bericht, std::ios::binary) << hier << "\n" << (frei ? "frei" : "gesperrt") << "\n";
+    std::ofstream(bericht, std::ios::binary) << hier << "\n"
+                                             << (frei ? "frei" : "gesperrt") << "\n";
     if (!frei) std::_Exit(99);  // the waiting thread with it
   }
   std::_Exit(std::atoi(umgebung("FAEL_HAUPTMENUE_STATUS").c_str()));
@@ -155,8 +157,8 @@ TEST(Win32Fehlercode, OrdnetWindowsFehlerDenCodesZu) {
 
 bool gleich_ohne_gross_klein(const std::string& a, const std::string& b) {
   const auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return klein(x) == klein(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return klein(x) == klein(y); });
 }
 
 TEST_F(Win32PlattformTest, ArbeitsverzeichnisMitLaufwerkOhneTrennerAmEnde) {
@@ -169,7 +171,8 @@ TEST_F(Win32PlattformTest, ArbeitsverzeichnisMitLaufwerkOhneTrennerAmEnde) {
   const Fall faelle[] = {
       {"C:\\", "C:"},
       {dir_, dir_.string()},
-      {umlaute, dir_.string() + "\\Gr\xc3\xbc\xc3\x9f" "e M\xc3\xbcller"},
+      {umlaute, dir_.string() + "\\Gr\xc3\xbc\xc3\x9f"
+                                "e M\xc3\xbcller"},
   };
   for (const auto& f : faelle) {
     fs::current_path(f.verzeichnis);
@@ -247,19 +250,18 @@ TEST_F(Win32PlattformTest, FehlschlaegeMitIhrenCodes) {
   };
   const Fall faelle[] = {
       {"Loeschen einer fehlenden Datei", [&] { plattform_.loeschen(pfad("FL199901.DAT")); }, 53},
-      {"Loeschen im fehlenden Verzeichnis",
-       [&] { plattform_.loeschen(fehlt + "\\FL199901.DAT"); }, 76},
+      {"Loeschen im fehlenden Verzeichnis", [&] { plattform_.loeschen(fehlt + "\\FL199901.DAT"); },
+       76},
       {"Loeschen eines Verzeichnisses", [&] { plattform_.loeschen(pfad("fl200301.dat")); }, 75},
       {"Loeschen einer schreibgeschuetzten Datei",
        [&] { plattform_.loeschen(pfad("FL200302.DAT")); }, 75},
       {"Loeschen einer Datei, die ein anderes Programm offen hat",
        [&] { plattform_.loeschen(pfad("FL200304.DAT")); }, 70},
-      {"Anlegen im fehlenden Verzeichnis",
-       [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", true); }, 76},
-      {"Oeffnen im fehlenden Verzeichnis",
-       [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", false); }, 76},
-      {"Oeffnen eines Verzeichnisses", [&] { plattform_.oeffnen(pfad("FL200301.DAT"), true); },
-       75},
+      {"Anlegen im fehlenden Verzeichnis", [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", true); },
+       76},
+      {"Oeffnen im fehlenden Verzeichnis", [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", false); },
+       76},
+      {"Oeffnen eines Verzeichnisses", [&] { plattform_.oeffnen(pfad("FL200301.DAT"), true); }, 75},
       {"Oeffnen einer gesperrten Datei", [&] { plattform_.oeffnen(pfad("FL200303.DAT"), true); },
        70},
       {"Eintraege eines fehlenden Verzeichnisses", [&] { plattform_.eintraege(fehlt); }, 76},
@@ -353,6 +355,12 @@ TEST_F(Win32ProgrammTest, ZweiterLaufWartetAufDieSperre) {
   EXPECT_TRUE(fs::exists(dir_ / "stam.DAT"));
 }
 
+std::string zelltext(char32_t zeichen) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(zeichen));
+  return text;
+}
+
 // The console screen against the cell screen: the same calls give the same cells.
 TEST(Win32Konsole, ZeigtDieBildschirmeWieDerZellenbildschirm) {
   struct Fall {
@@ -408,10 +416,9 @@ TEST(Win32Konsole, ZeigtDieBildschirmeWieDerZellenbildschirm) {
         const char32_t zeichen = cp437_nach_unicode(static_cast<unsigned char>(soll.zeichen));
         if (ist.zeichen != zeichen || ist.vg != soll.vg || ist.hg != soll.hg) {
           if (++abweichungen <= 5)
-            ADD_FAILURE() << "row " << z << ", column " << s << ": U+" << std::hex
-                          << static_cast<unsigned>(ist.zeichen) << " " << ist.vg << "/" << ist.hg
-                          << " instead of U+" << static_cast<unsigned>(zeichen) << " " << soll.vg
-                          << "/" << soll.hg;
+            ADD_FAILURE() << "row " << z << ", column " << s << ": " << zelltext(ist.zeichen) << " "
+                          << ist.vg << "/" << ist.hg << " instead of " << zelltext(zeichen) << " "
+                          << soll.vg << "/" << soll.hg;
         }
       }
     }

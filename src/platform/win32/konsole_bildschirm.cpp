@@ -23,7 +23,11 @@ constexpr unsigned short farbbits = 0xFF;
 }  // namespace
 
 KonsoleBildschirm::KonsoleBildschirm(void* ausgabe, bool farbig)
-    : ausgabe_(ausgabe), farbig_(farbig), farben_(7), anfangsfarben_(7), cursorgroesse_(25),
+    : ausgabe_(ausgabe),
+      farbig_(farbig),
+      farben_(7),
+      anfangsfarben_(7),
+      cursorgroesse_(25),
       oben_(0) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (::GetConsoleScreenBufferInfo(ausgabe_, &info)) {

@@ -20,8 +20,8 @@ namespace {
 std::wstring vollstaendig(const std::wstring& name) {
   std::vector<wchar_t> puffer(MAX_PATH);
   for (;;) {
-    const DWORD n = ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(puffer.size()),
-                                       puffer.data(), nullptr);
+    const DWORD n =
+        ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(puffer.size()), puffer.data(), nullptr);
     if (n == 0) return name;  // the system finds nothing to resolve: CreateProcess reports it
     if (n < puffer.size()) return std::wstring(puffer.data(), n);
     puffer.resize(n);

@@ -71,8 +71,8 @@ std::vector<Konsolenzelle> konsolenzellen(void* puffer, int zeilen, int spalten)
                             COORD{0, 0}, &bereich))
     return zellen;
   for (const CHAR_INFO& c : roh)
-    zellen.push_back({static_cast<char32_t>(c.Char.UnicodeChar), c.Attributes & 15,
-                      (c.Attributes >> 4) & 15});
+    zellen.push_back(
+        {static_cast<char32_t>(c.Char.UnicodeChar), c.Attributes & 15, (c.Attributes >> 4) & 15});
   return zellen;
 }
 

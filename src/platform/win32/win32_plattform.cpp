@@ -156,8 +156,8 @@ std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anl
     if (g.fehler != ERROR_FILE_NOT_FOUND) throw systemfehler("oeffnen", pfad, g.fehler);
     if (!anlegen) return nullptr;
 
-    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen,
-                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return als_datei({h, Zugriff::lesen_schreiben, 0}, pfad);
     const DWORD fehler = ::GetLastError();
     if (fehler != ERROR_FILE_EXISTS) throw systemfehler("anlegen", pfad, fehler);
@@ -171,7 +171,7 @@ std::vector<std::string> Win32Plattform::eintraege(const std::string& verzeichni
   const HANDLE suche = ::FindFirstFileW(alle_in(verzeichnis).c_str(), &eintrag);
   if (suche == INVALID_HANDLE_VALUE) {
     const DWORD fehler = ::GetLastError();
-    if (fehler == ERROR_FILE_NOT_FOUND) return namen;  // a drive root without entries
+    if (fehler == ERROR_FILE_NOT_FOUND) return namen;              // a drive root without entries
     throw systemfehler("verzeichnis lesen", verzeichnis, fehler);  // missing: 76
   }
   for (;;) {

@@ -53,8 +53,8 @@ class Win32Plattform final : public Plattform {
 
  private:
   struct Sperre {
-    unsigned long laufwerk;         // volume serial number
-    unsigned long long dateinummer; // file index on the volume
+    unsigned long laufwerk;          // volume serial number
+    unsigned long long dateinummer;  // file index on the volume
     void* griff;
   };
   void sperren_aufheben();

@@ -20,7 +20,8 @@ std::wstring breit(std::string_view utf8) {
 std::string schmal(std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int laenge = static_cast<int>(utf16.size());
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), laenge, nullptr, 0, nullptr, nullptr);
+  const int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), laenge, nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(n), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), laenge, text.data(), n, nullptr, nullptr);
   return text;
