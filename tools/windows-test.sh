@@ -106,4 +106,11 @@ if [ $unterschiede -ne 0 ]; then
   exit 1
 fi
 echo "gleich: $anzahl .DAT-Dateien, Bildschirmausgabe"
+echo "== Windows-Paket (zip)"
+rm -rf -- "$build/paket"
+cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$build/paket" > /dev/null
+zip=$(ls "$build"/paket/faelreorg-*.zip)
+python3 -c 'import sys, zipfile; n = zipfile.ZipFile(sys.argv[1]).namelist(); sys.exit(0 if any(x.endswith("bin/faelreorg.exe") for x in n) else 1)' "$zip" ||
+  { echo "windows-test.sh: faelreorg.exe fehlt in $zip" >&2; exit 1; }
+echo "$zip"
 echo "== Windows-Tests bestanden ($((SECONDS - anfang)) s)"
