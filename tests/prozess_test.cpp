@@ -94,7 +94,6 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.replace(p, 2, "-");
   for (const char* option : {"--dry-run", "--format=csv", "--help", "--version", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
-    if (std::string(option) == "NO_COLOR") continue;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }
   // Every exit status the help names is explained in the manual.

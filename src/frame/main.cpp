@@ -27,6 +27,7 @@ constexpr char hilfe[] =
     "  --format=csv    die Vorschau als CSV statt als Tabelle\n"
     "  --help          diese Hilfe\n"
     "  --version       die Versionsnummer\n"
+    "Ist NO_COLOR gesetzt, zeigt der Bildschirm keine Farben.\n"
     "\n"
     "Exit-Status: 0 nach der Übergabe an das Hauptmenü (dann dessen Status), sonst der\n"
     "Fehlercode (53 Datei fehlt, 61 Platte voll, 67 zu viele offene Dateien, 70 gesperrt\n"
