@@ -33,7 +33,9 @@ class Absturz : public ::testing::Test {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   static Ergebnis lauf(const Arbeitsverzeichnis& v, const std::string& vorher = "") {
-    return bash("cd " + in_anfuehrung(v.pfad().string()) + " && " + vorher + " " +
+    // LeakSanitizer cannot work under strace; leaks are looked for by the tests in memory.
+    return bash("cd " + in_anfuehrung(v.pfad().string()) +
+                " && export ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS && " + vorher + " " +
                 in_anfuehrung(programm) + " >/dev/null");
   }
   // No data file may hold a part of a record (the sample has none to begin with).
