@@ -35,7 +35,7 @@ class Absturz : public ::testing::Test {
   static Ergebnis lauf(const Arbeitsverzeichnis& v, const std::string& vorher = "") {
     // LeakSanitizer cannot work under strace; leaks are looked for by the tests in memory.
     return bash("cd " + in_anfuehrung(v.pfad().string()) +
-                " && export ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS && " + vorher + " " +
+                " && export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 && " + vorher + " " +
                 in_anfuehrung(programm) + " >/dev/null");
   }
   // No data file may hold a part of a record (the sample has none to begin with).
@@ -139,7 +139,7 @@ TEST_F(Absturz, ZweiLaeufeZugleich) {
   const std::string p = in_anfuehrung(programm);
   const Ergebnis e =
       bash("cd " + in_anfuehrung(v.pfad().string()) +
-           " && export ASAN_OPTIONS=detect_leaks=0:$ASAN_OPTIONS && { strace -o /dev/null -e trace=fsync -e inject=fsync:delay_exit=400000 " + p +
+           " && export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 && { strace -o /dev/null -e trace=fsync -e inject=fsync:delay_exit=400000 " + p +
            " >/dev/null & } && sleep 0.2 && " + p + " >/dev/null && wait $! && echo beide");
   EXPECT_EQ(e.status, 0);
   EXPECT_NE(e.ausgabe.find("beide"), std::string::npos) << e.ausgabe;
