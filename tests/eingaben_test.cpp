@@ -103,5 +103,45 @@ TEST(Eingaben, ZufaelligeStammdateien) {
   }
 }
 
+TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
+  auto ohne = grundlage();
+  ASSERT_EQ(lauf(ohne->p), 0);
+  const auto richtig = ohne->p.dateien();
+  const std::string echt = kodieren({"FL200503.DAT", faellaenge, {"FL200501.DAT", "FL200502.DAT"}});
+
+  // Torn while it was written: nothing of its carry-over had happened; the run is a normal one.
+  for (const std::size_t n : {std::size_t(0), std::size_t(10), echt.size() - 1}) {
+    auto v = grundlage();
+    v->datei(protokollname, Bytes(echt.begin(), echt.begin() + std::ptrdiff_t(n)));
+    ASSERT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), richtig);
+  }
+  // Today's file shorter than the journal says, or holding records the carry-over would not
+  // have written: code 90, and nothing is changed.
+  struct Fall {
+    const char* was;
+    Uebertragsprotokoll p;
+    Bytes heute;
+  };
+  const Fall faelle[] = {
+      {"kuerzer",
+       {"FL200503.DAT", 2 * faellaenge, {"FL200501.DAT", "FL200502.DAT"}},
+       saetze({faelsatz(9, "20050301")})},
+      {"fremde Saetze",
+       {"FL200503.DAT", faellaenge, {"FL200501.DAT", "FL200502.DAT"}},
+       saetze({faelsatz(9, "20050301"), faelsatz(4, "20050304")})},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = grundlage();
+    v->datei("FL200503.DAT", f.heute);
+    const std::string text = kodieren(f.p);
+    v->datei(protokollname, Bytes(text.begin(), text.end()));
+    const auto vorher = v->p.dateien();
+    EXPECT_EQ(lauf(v->p), 90);
+    EXPECT_EQ(v->p.dateien(), vorher);
+  }
+}
+
 }  // namespace
 }  // namespace fael::test
