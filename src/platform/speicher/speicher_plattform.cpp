@@ -55,7 +55,10 @@ class SpeicherDatei : public Datei {
   void schreiben(std::uint64_t offset, std::span<const char> daten) override {
     const Operation o{Op::schreiben, pfad_, offset, daten.size()};
     const Eingriff e = p_.melde(o);
-    if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
+    if (z_ == Zugriff::nur_lesen) {
+      if (e.art != Eingriff::keiner) SpeicherPlattform::wirf(e, o);  // before the refusal
+      throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
+    }
     if (e.art == Eingriff::keiner) return schreibe(offset, daten);
     // The part that reached the file before the failure or the stop.
     schreibe(offset,
