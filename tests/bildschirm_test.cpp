@@ -12,7 +12,7 @@
 #include "platform/speicher/zellen_bildschirm.h"
 #if !defined(_WIN32)
 #include "platform/posix/terminal_bildschirm.h"
-#include "platform/posix/zeilen_bildschirm.h"
+#include "platform/zeilen_bildschirm.h"
 #endif
 
 namespace fael {
@@ -106,7 +106,7 @@ TEST(TerminalBildschirm, PcPaletteAufAnsiFarben) {
 }
 
 TEST(ZeilenBildschirm, SchreibtNurDieTexte) {
-  const std::string text = ausgabe<posix::ZeilenBildschirm>([](Bildschirm& b) {
+  const std::string text = ausgabe<ZeilenBildschirm>([](Bildschirm& b) {
     b.textmodus();
     b.farbe(15, 0);
     b.loeschen();

@@ -17,7 +17,7 @@
 #include "platform/posix/posix_datei.h"
 #include "platform/posix/signale.h"
 #include "platform/posix/terminal_bildschirm.h"
-#include "platform/posix/zeilen_bildschirm.h"
+#include "platform/zeilen_bildschirm.h"
 #include "platform/system.h"
 
 namespace fael {

@@ -18,7 +18,7 @@
 #include "platform/win32/prozess.h"
 #include "platform/win32/win32_datei.h"
 #include "platform/win32/zeichen.h"
-#include "platform/win32/zeilen_bildschirm.h"
+#include "platform/zeilen_bildschirm.h"
 
 namespace fael {
 

@@ -1,15 +1,15 @@
 #pragma once
-// The screen when the output is no terminal (a pipe, a log file): the texts only.
+// The screen when the output is no terminal or console (a pipe, a log file): the texts only.
 #include <cstdio>
 #include <string_view>
 
 #include "platform/bildschirm.h"
 
-namespace fael::posix {
+namespace fael {
 
 // Every written text becomes one line of UTF-8 text. Colours, cursor, clearing and modes leave
 // no trace, and the tone and the pauses are skipped, so a log stays readable and a run without
-// a terminal does not wait.
+// a terminal does not wait. On Windows the text-mode stream ends each line with CR LF.
 class ZeilenBildschirm final : public Bildschirm {
  public:
   explicit ZeilenBildschirm(std::FILE* aus);
@@ -30,4 +30,4 @@ class ZeilenBildschirm final : public Bildschirm {
   std::FILE* aus_;
 };
 
-}  // namespace fael::posix
+}  // namespace fael

@@ -1,14 +1,11 @@
-#include "platform/win32/zeilen_bildschirm.h"
-
-#include <string>
+#include "platform/zeilen_bildschirm.h"
 
 #include "platform/cp437.h"
 
-namespace fael::win32 {
+namespace fael {
 
 ZeilenBildschirm::ZeilenBildschirm(std::FILE* aus) : aus_(aus) {}
 
-// The stream is in text mode, so "\n" reaches the file as CR LF.
 void ZeilenBildschirm::zeile(std::string_view cp437) {
   const std::string text = cp437_zur_anzeige(cp437) + "\n";
   std::fwrite(text.data(), 1, text.size(), aus_);
@@ -17,4 +14,4 @@ void ZeilenBildschirm::zeile(std::string_view cp437) {
 
 void ZeilenBildschirm::abschluss() { std::fflush(aus_); }
 
-}  // namespace fael::win32
+}  // namespace fael
