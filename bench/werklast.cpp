@@ -14,9 +14,8 @@
 //       the 12 months before today's month with 3 to 8 records each.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "beispieldaten.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
 
@@ -62,36 +62,10 @@ constexpr char hilfe[] =
 // Highest master record number that the four characters of stanr can name.
 constexpr int letzte_satznr = 9999;
 
-// A calendar month, counted on as year * 12 + month - 1.
-struct Monat {
-  int jahr;
-  int monat;
+using namespace fael::beispiel;
 
-  int laufend() const { return jahr * 12 + monat - 1; }
-  Monat plus(int monate) const {
-    const int n = laufend() + monate;
-    return {n / 12, n % 12 + 1};
-  }
-  std::string text() const { return std::to_string(jahr * 100 + monat); }  // JJJJMM
-};
-
-// The calendar of the stored files: from 1900 to 2099 every fourth year is a leap year.
-int monatstage(int jahr, int monat) {
-  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return monat == 2 && jahr % 4 == 0 ? 29 : tage[monat - 1];
-}
-
-std::string zweistellig(int zahl) {
-  std::string text = std::to_string(zahl);
-  if (text.size() < 2) text.insert(text.begin(), '0');
-  return text;
-}
-
-// A date text of the master file, TT.MM.JJJJ.
-std::string datum(int tag, Monat m) {
-  return zweistellig(tag) + "." + zweistellig(m.monat) + "." + std::to_string(m.jahr);
-}
-std::string monatsende(Monat m) { return datum(monatstage(m.jahr, m.monat), m); }
+// The calendar of the workloads' dates, of their due records and of --heute.
+constexpr Monatstage monatstage = monatstage_vierjaehrlich;
 
 // Deterministic choices: std::mt19937's sequence is fixed by the standard.
 class Zufall {
@@ -105,24 +79,19 @@ class Zufall {
   std::mt19937 gen_;
 };
 
-// The interval texts in code page 437 (0x84 is ä).
-constexpr std::string_view monatlich = "monatlich";
-constexpr std::string_view einmalig = "einmalig";
-constexpr std::string_view zweimonatlich = "alle 2 Monate";
-constexpr std::string_view vierteljaehrlich = "viertelj\x84hrlich";
-constexpr std::string_view halbjaehrlich = "halbj\x84hrlich";
-constexpr std::string_view jaehrlich = "j\x84hrlich";
-
-// Field texts, all of them ASCII or code page 437 and within their widths.
+// Field texts, all of them ASCII or code page 437 and within their widths. A literal is split
+// where a letter would otherwise continue a \x escape; each name stays on one line.
+// clang-format off
 constexpr std::string_view namen[] = {
     "M\x81ller GmbH",    "Sch\x84" "fer & S\x94hne KG", "B\x84" "ckerei Hofmann", "Autohaus Kr\x84mer",
     "Stadtwerke K\x94ln", "Allianz Vers.",         "Weber B\x81roservice", "Hoffmann Druck OHG",
     "Schulz Transporte", "Lehmann Immobilien",     "G\x81nther Haustechnik", "Neumann Software",
 };
+// clang-format on
 constexpr std::string_view gegenstaende[] = {
-    "Miete Lagerhalle", "Wartung EDV",      "Geb\x84udereinigung", "Leasingrate Kombi",
-    "Abschlag Strom",   "Haftpflicht",      "Lizenz Buchhaltung", "Stellplatzmiete",
-    "B\x81romiete",     "Wartung Heizung",  "Telefonanlage",      "Fahrzeugsteuer",
+    "Miete Lagerhalle", "Wartung EDV",     "Geb\x84udereinigung", "Leasingrate Kombi",
+    "Abschlag Strom",   "Haftpflicht",     "Lizenz Buchhaltung",  "Stellplatzmiete",
+    "B\x81romiete",     "Wartung Heizung", "Telefonanlage",       "Fahrzeugsteuer",
 };
 constexpr std::string_view bemerkungen[] = {
     "",
@@ -136,23 +105,6 @@ constexpr std::string_view bemerkungen[] = {
 template <typename T, std::size_t N>
 const T& eines(const T (&liste)[N], Zufall& z) {
   return liste[z.bis(static_cast<int>(N))];
-}
-
-fael::Stamsatz leersatz() {
-  fael::Stamsatz satz;
-  for (std::size_t nr = fael::sta01; nr < fael::stamfeldanzahl; ++nr)
-    satz.setze(static_cast<fael::FeldNr>(nr), "");
-  return satz;
-}
-
-// Record 1 of the master file: a header, no standing entry.
-fael::Stamsatz kopfsatz(const std::string& heute) {
-  fael::Stamsatz satz = leersatz();
-  satz.setze(fael::sta01, "TERMINSTAMM");
-  satz.setze(fael::sta02, "KOPF");
-  satz.setze(fael::sta06, "Messlast");
-  satz.setze(fael::sta07, heute);
-  return satz;
 }
 
 // The fields that every entry has; interval, dates and active flag are the caller's.
@@ -176,7 +128,7 @@ int anfangstag(Monat m, Zufall& z) {
 // G: every entry monthly, started up to three years back, ending in thirty years.
 std::vector<fael::Stamsatz> stamm_g(Monat jetzt, int heute_tag) {
   Zufall z(20030520);
-  std::vector<fael::Stamsatz> stamm{kopfsatz(datum(heute_tag, jetzt))};
+  std::vector<fael::Stamsatz> stamm{kopfsatz(datum(heute_tag, jetzt), "Messlast")};
   for (int satznr = 2; satznr <= letzte_satznr; ++satznr) {
     fael::Stamsatz satz = eintrag(satznr, z);
     const Monat start = jetzt.plus(-z.von_bis(1, 36));
@@ -194,7 +146,7 @@ std::vector<fael::Stamsatz> stamm_g(Monat jetzt, int heute_tag) {
 std::vector<fael::Stamsatz> stamm_gemischt(Monat jetzt, int heute_tag, int letzte,
                                            std::uint32_t saat) {
   Zufall z(saat);
-  std::vector<fael::Stamsatz> stamm{kopfsatz(datum(heute_tag, jetzt))};
+  std::vector<fael::Stamsatz> stamm{kopfsatz(datum(heute_tag, jetzt), "Messlast")};
   for (int satznr = 2; satznr <= letzte; ++satznr) {
     fael::Stamsatz satz = eintrag(satznr, z);
     const int wahl = z.bis(100);
@@ -211,7 +163,7 @@ std::vector<fael::Stamsatz> stamm_gemischt(Monat jetzt, int heute_tag, int letzt
       const Monat start = jetzt.plus(z.von_bis(-12, 12));
       const std::string anfang = datum(anfangstag(start, z), start);
       satz.setze(fael::sta07, anfang);
-      ende = z.prozent(80) ? anfang : monatsende(start.plus(z.von_bis(1, 6)));
+      ende = z.prozent(80) ? anfang : monatsende(start.plus(z.von_bis(1, 6)), monatstage);
     } else {
       const Monat start = jetzt.plus(z.von_bis(-53, 6));
       satz.setze(fael::sta07, datum(anfangstag(start, z), start));
@@ -220,9 +172,9 @@ std::vector<fael::Stamsatz> stamm_gemischt(Monat jetzt, int heute_tag, int letzt
         const int zurueck = z.von_bis(1, 24);
         const Monat schluss =
             jetzt.plus(-zurueck).laufend() < start.laufend() ? start : jetzt.plus(-zurueck);
-        ende = monatsende(schluss);
+        ende = monatsende(schluss, monatstage);
       } else if (art < 20) {  // ends within the planning window
-        ende = monatsende(jetzt.plus(z.bis(13)));
+        ende = monatsende(jetzt.plus(z.bis(13)), monatstage);
       } else {  // runs for years
         ende = datum(31, Monat{jetzt.jahr + z.von_bis(2, 25), 12});
       }
@@ -232,24 +184,6 @@ std::vector<fael::Stamsatz> stamm_gemischt(Monat jetzt, int heute_tag, int letzt
     stamm.push_back(satz);
   }
   return stamm;
-}
-
-// A due record of an entry for a month: the master record, its number, the start day as
-// due day, "0" in fl16, the status and the due date, its day lowered into shorter months.
-fael::Faelsatz faelsatz(const fael::Stamsatz& stamm, int satznr, Monat m, bool offen) {
-  fael::Faelsatz satz;
-  std::copy(stamm.bytes.begin(), stamm.bytes.end(), satz.bytes.begin());
-  const std::string_view tagtext = stamm.feld(fael::sta07).substr(0, 2);
-  int tag = 0;
-  std::from_chars(tagtext.data(), tagtext.data() + tagtext.size(), tag);
-  if (tag < 1) tag = 1;
-  if (tag > monatstage(m.jahr, m.monat)) tag = monatstage(m.jahr, m.monat);
-  satz.setze(fael::stanr, std::to_string(satznr));
-  satz.setze(fael::ttf, tagtext);
-  satz.setze(fael::fl16, "0");
-  satz.setze(fael::fl17, offen ? "0" : "9");
-  satz.setze(fael::drehdat, m.text() + zweistellig(tag));
-  return satz;
 }
 
 // A file with one large write per call; the buffer is filled by the caller.
@@ -313,7 +247,8 @@ Bilanz vergangene_gross(const fs::path& verzeichnis, const std::vector<fael::Sta
       const int satznr = 2 + k % eintraege;
       const bool offen = z.prozent(50);
       const Monat faellig = k < eintraege ? m : m.plus(-1);
-      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, faellig, offen));
+      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, faellig, offen,
+                                monatstage(faellig.jahr, faellig.monat)));
       b.offen += offen ? 1 : 0;
     }
     Ausgabe aus(verzeichnis / ("FL" + m.text() + ".DAT"));
@@ -324,37 +259,6 @@ Bilanz vergangene_gross(const fs::path& verzeichnis, const std::vector<fael::Sta
     b.bytes += puffer.size();
   }
   return b;
-}
-
-// The month of a TT.MM.JJJJ text.
-Monat monat_von(std::string_view dattext) {
-  int jahr = 0, monat = 0;
-  std::from_chars(dattext.data() + 6, dattext.data() + 10, jahr);
-  std::from_chars(dattext.data() + 3, dattext.data() + 5, monat);
-  return {jahr, monat};
-}
-
-int monate(std::string_view sta04) {
-  if (sta04 == zweimonatlich) return 2;
-  if (sta04 == vierteljaehrlich) return 3;
-  if (sta04 == halbjaehrlich) return 6;
-  if (sta04 == jaehrlich) return 12;
-  return 1;
-}
-
-std::string_view gekuerzt(std::string_view feld) {
-  while (!feld.empty() && feld.back() == ' ') feld.remove_suffix(1);
-  return feld;
-}
-
-// Whether an active entry falls due in a month: from its start month in steps of its
-// interval, up to its end month.
-bool faellig(const fael::Stamsatz& satz, Monat m) {
-  if (satz.feld(fael::sta13) == "0") return false;
-  const int start = monat_von(satz.feld(fael::sta07)).laufend();
-  const int ende = monat_von(satz.feld(fael::sta08)).laufend();
-  const int n = m.laufend();
-  return start <= n && n <= ende && (n - start) % monate(gekuerzt(satz.feld(fael::sta04))) == 0;
 }
 
 // Fisher-Yates with the workload's own choices.
@@ -388,7 +292,8 @@ Bilanz vergangene_klein(const fs::path& verzeichnis, const std::vector<fael::Sta
     puffer.clear();
     for (const int satznr : faellige) {
       const bool offen = z.prozent(zurueck <= 3 ? 70 : 25);
-      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, m, offen));
+      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, m, offen,
+                                monatstage(m.jahr, m.monat)));
       b.offen += offen ? 1 : 0;
     }
     Ausgabe aus(verzeichnis / ("FL" + m.text() + ".DAT"));
@@ -412,24 +317,6 @@ void hauptmenue_schreiben(const fs::path& verzeichnis) {
   using fs::perms;
   fs::permissions(pfad, perms::owner_all | perms::group_read | perms::group_exec |
                             perms::others_read | perms::others_exec);
-}
-
-std::optional<Monat> lies_heute(std::string_view text, int& tag) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  auto zahl = [&](std::size_t von, std::size_t anzahl) {
-    int wert = -1;
-    const char* anfang = text.data() + von;
-    const auto [ende, fehler] = std::from_chars(anfang, anfang + anzahl, wert);
-    return fehler == std::errc{} && ende == anfang + anzahl ? wert : -1;
-  };
-  const int jahr = zahl(0, 4);
-  const int monat = zahl(5, 2);
-  tag = zahl(8, 2);
-  // The 36 past months of W3 must lie in the four-digit years.
-  if (jahr < 1900 || jahr > 2098 || monat < 1 || monat > 12 || tag < 1 ||
-      tag > monatstage(jahr, monat))
-    return std::nullopt;
-  return Monat{jahr, monat};
 }
 
 bool hat_dat_dateien(const fs::path& verzeichnis) {
@@ -465,8 +352,8 @@ int schreiben(const std::string& last, const fs::path& verzeichnis, Monat jetzt,
   if (last == "W4") b = vergangene_klein(verzeichnis, stamm, jetzt);
   hauptmenue_schreiben(verzeichnis);
 
-  std::cout << "werklast " << last << " zum " << datum(tag, jetzt) << " in "
-            << verzeichnis.string() << ":\n"
+  std::cout << "werklast " << last << " zum " << datum(tag, jetzt) << " in " << verzeichnis.string()
+            << ":\n"
             << "  stam.DAT      " << stamm.size() << " records (header and " << stamm.size() - 1
             << " entries, " << inaktiv << " inactive), " << stammbytes << " bytes\n";
   if (b.dateien > 0)
@@ -517,28 +404,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  int tag = 0;
-  Monat jetzt{};
-  if (heute) {
-    const std::optional<Monat> m = lies_heute(*heute, tag);
-    if (!m) {
-      std::cerr << "werklast: --heute '" << *heute << "' ist kein Datum JJJJ-MM-TT\n";
-      return 2;
-    }
-    jetzt = *m;
-  } else {
-    const std::time_t t = std::time(nullptr);
-    std::tm lokal{};
-    if (t == static_cast<std::time_t>(-1) || localtime_r(&t, &lokal) == nullptr) {
-      std::cerr << "werklast: kein heutiges Datum\n";
-      return 1;
-    }
-    jetzt = {lokal.tm_year + 1900, lokal.tm_mon + 1};
-    tag = lokal.tm_mday;
-  }
+  // The 36 past months of W3 must lie in the four-digit years.
+  Stichtag stichtag{};
+  if (const int status = bestimme_stichtag("werklast", heute, monatstage, 1900, 2098, stichtag))
+    return status;
 
   try {
-    return schreiben(*last, *verzeichnis, jetzt, tag);
+    return schreiben(*last, *verzeichnis, stichtag.monat, stichtag.tag);
   } catch (const std::exception& e) {
     std::cerr << "werklast: " << e.what() << '\n';
     return 1;

@@ -3,11 +3,8 @@
 // the three months before today's month with open and closed records, an empty due-date file
 // of an older month, and a stand-in qtamain.pbc that shows the directory after the run.
 // The same --heute always gives the same bytes.
-#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstddef>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "beispieldaten.h"
 #include "dates/datum.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
@@ -53,34 +51,21 @@ constexpr char hilfe[] =
     "egal), wird nichts geschrieben.\n"
     "Exit-Status: 0 angelegt, 1 Verzeichnis belegt oder Schreibfehler, 2 falscher Aufruf.\n";
 
-// A calendar month, counted on as year * 12 + month - 1.
-struct Monat {
-  int jahr;
-  int monat;
+using namespace fael::beispiel;
 
-  int laufend() const { return jahr * 12 + monat - 1; }
-  Monat plus(int monate) const {
-    const int n = laufend() + monate;
-    return {n / 12, n % 12 + 1};
+// The calendar of the sample's dates and of --heute.
+constexpr Monatstage monatstage = monatstage_gregorianisch;
+
+// The last day of a month by the reorganisation's date check; the due records lower their
+// due day to it.
+int letzter_tag(Monat m) {
+  std::string fehler;
+  for (int tag = 31;; --tag) {
+    fael::datpruef(static_cast<float>(tag), static_cast<float>(m.monat), static_cast<float>(m.jahr),
+                   fehler);
+    if (fehler.empty()) return tag;
   }
-  std::string text() const {  // JJJJMM, as in the due-date file names
-    return std::to_string(jahr * 100 + monat);
-  }
-};
-
-int monatstage(int jahr, int monat) {
-  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-  return monat == 2 && schalt ? 29 : tage[monat - 1];
 }
-
-std::string zweistellig(int zahl) { return (zahl < 10 ? "0" : "") + std::to_string(zahl); }
-
-// A date text of the master file, TT.MM.JJJJ.
-std::string datum(int tag, Monat m) {
-  return zweistellig(tag) + "." + zweistellig(m.monat) + "." + std::to_string(m.jahr);
-}
-std::string monatsende(Monat m) { return datum(monatstage(m.jahr, m.monat), m); }
 
 // A standing entry of the sample, its texts in UTF-8.
 struct Eintrag {
@@ -122,7 +107,8 @@ std::vector<Eintrag> eintraege(Monat jetzt) {
       {"Hoffmann Druck OHG", "V-10920", "L", "monatlich", "145,00", "Miete Kopierer",
        datum(1, jan.plus(-24)), datum(31, jan.plus(12 + 11)), "gekündigt, Gerät abgeholt", "0", 0},
       {"Schulz Transporte", "V-11002", "K", "monatlich", "780,00", "Stellplatzmiete",
-       datum(1, jan.plus(-24)), monatsende(jetzt.plus(-2)), "ausgelaufen, Mahnung offen", "1", 3},
+       datum(1, jan.plus(-24)), monatsende(jetzt.plus(-2), monatstage),
+       "ausgelaufen, Mahnung offen", "1", 3},
       {"Lehmann Immobilien", "V-11045", "L", "vierteljährlich", "3.600,00", "Büromiete",
        datum(31, jan.plus(-12 + 2)), datum(31, jan.plus(12 * 4 + 11)), "Nebenkosten gesondert", "1",
        1},
@@ -147,89 +133,15 @@ void setze(fael::Satz<Laenge>& satz, fael::FeldNr nr, std::string_view utf8) {
   satz.setze(nr, text);
 }
 
-fael::Stamsatz kopfsatz(const std::string& heute) {
-  fael::Stamsatz satz;
-  for (std::size_t nr = fael::sta01; nr < fael::stamfeldanzahl; ++nr)
-    satz.setze(static_cast<fael::FeldNr>(nr), "");
-  setze(satz, fael::sta01, "TERMINSTAMM");
-  setze(satz, fael::sta02, "KOPF");
-  setze(satz, fael::sta06, "Beispielmandant");
-  setze(satz, fael::sta07, heute);
-  setze(satz, fael::sta09, "Satz 1 ist der Kopfsatz der Stammdatei, kein Termin.");
-  return satz;
-}
-
 fael::Stamsatz stamsatz(const Eintrag& e) {
   using namespace fael;
-  Stamsatz satz;
+  Stamsatz satz = leersatz();
   const std::pair<FeldNr, const std::string*> felder[] = {
       {sta01, &e.sta01}, {sta02, &e.sta02}, {sta03, &e.sta03}, {sta04, &e.sta04}, {sta05, &e.sta05},
       {sta06, &e.sta06}, {sta07, &e.sta07}, {sta08, &e.sta08}, {sta09, &e.sta09}, {sta13, &e.sta13},
   };
-  for (std::size_t nr = sta01; nr < stamfeldanzahl; ++nr) satz.setze(static_cast<FeldNr>(nr), "");
   for (const auto& [nr, wert] : felder) setze(satz, nr, *wert);
   return satz;
-}
-
-// The month of a TT.MM.JJJJ text.
-Monat monat_von(const std::string& dattext) {
-  return {std::stoi(dattext.substr(6, 4)), std::stoi(dattext.substr(3, 2))};
-}
-
-int intervall(const std::string& sta04) {
-  if (sta04 == "alle 2 Monate") return 2;
-  if (sta04 == "vierteljährlich") return 3;
-  if (sta04 == "halbjährlich") return 6;
-  if (sta04 == "jährlich") return 12;
-  return 1;  // monatlich, einmalig
-}
-
-bool faellig(const Eintrag& e, Monat m) {
-  const int start = monat_von(e.sta07).laufend();
-  const int ende = monat_von(e.sta08).laufend();
-  const int n = m.laufend();
-  return e.sta13 != "0" && start <= n && n <= ende && (n - start) % intervall(e.sta04) == 0;
-}
-
-// The due record of an entry for a month, as the reorganisation composes it: the master
-// record, its number, the start day, "0" in fl16, the status and the due date, the start
-// day lowered to the last day of a shorter month.
-fael::Faelsatz faelsatz(const fael::Stamsatz& stamm, std::size_t satznr, Monat m, bool offen) {
-  using namespace fael;
-  Faelsatz satz;
-  std::copy(stamm.bytes.begin(), stamm.bytes.end(), satz.bytes.begin());
-  const std::string tagtext(stamm.feld(sta07).substr(0, 2));
-  int tag = std::stoi(tagtext);
-  std::string daterg;
-  for (datpruef(static_cast<float>(tag), static_cast<float>(m.monat), static_cast<float>(m.jahr),
-                daterg);
-       !daterg.empty(); datpruef(static_cast<float>(tag), static_cast<float>(m.monat),
-                                 static_cast<float>(m.jahr), daterg)) {
-    --tag;
-  }
-  satz.setze(stanr, std::to_string(satznr));
-  satz.setze(ttf, tagtext);
-  satz.setze(fl16, "0");
-  satz.setze(fl17, offen ? "0" : "9");
-  satz.setze(drehdat, m.text() + zweistellig(tag));
-  return satz;
-}
-
-std::optional<Monat> lies_heute(std::string_view text, int& tag) {
-  // JJJJ-MM-TT, nothing else
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  auto zahl = [&](std::size_t von, std::size_t anzahl) {
-    int wert = -1;
-    const char* anfang = text.data() + von;
-    const auto [ende, fehler] = std::from_chars(anfang, anfang + anzahl, wert);
-    return fehler == std::errc{} && ende == anfang + anzahl ? wert : -1;
-  };
-  const int jahr = zahl(0, 4);
-  const int monat = zahl(5, 2);
-  tag = zahl(8, 2);
-  if (jahr < 0 || monat < 1 || monat > 12 || tag < 1 || tag > monatstage(jahr, monat))
-    return std::nullopt;
-  return Monat{jahr, monat};
 }
 
 std::string klein(std::string text) {
@@ -307,7 +219,8 @@ std::string zeig_vorgabe(const char* argv0) {
 int anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const std::string& zeig) {
   const std::vector<Eintrag> liste = eintraege(jetzt);
 
-  std::vector<fael::Stamsatz> stamm{kopfsatz(datum(tag, jetzt))};
+  std::vector<fael::Stamsatz> stamm{kopfsatz(datum(tag, jetzt), "Beispielmandant")};
+  setze(stamm.front(), fael::sta09, "Satz 1 ist der Kopfsatz der Stammdatei, kein Termin.");
   for (const Eintrag& e : liste) stamm.push_back(stamsatz(e));
 
   // The due-date files of the three past months, as a run in each of them would have
@@ -321,9 +234,10 @@ int anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const std::string
   for (int zurueck = 3; zurueck >= 1; --zurueck) {
     Vergangen v{jetzt.plus(-zurueck), {}};
     for (std::size_t i = 0; i < liste.size(); ++i) {
-      if (!faellig(liste[i], v.monat)) continue;
+      if (!faellig(stamm[i + 1], v.monat)) continue;
       const bool offen = zurueck <= liste[i].offen;
-      v.saetze.push_back(faelsatz(stamm[i + 1], i + 2, v.monat, offen));
+      v.saetze.push_back(
+          faelsatz(stamm[i + 1], static_cast<int>(i + 2), v.monat, offen, letzter_tag(v.monat)));
       v.offen += offen ? 1 : 0;
     }
     vergangen.push_back(std::move(v));
@@ -392,21 +306,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  int tag = 0;
-  Monat jetzt{};
-  if (heute) {
-    const std::optional<Monat> m = lies_heute(*heute, tag);
-    if (!m) {
-      std::cerr << "beispiel: --heute '" << *heute << "' ist kein Datum JJJJ-MM-TT\n";
-      return 2;
-    }
-    jetzt = *m;
-  } else {
-    const std::time_t jetzt_zeit = std::time(nullptr);
-    const std::tm* ortszeit = std::localtime(&jetzt_zeit);
-    jetzt = {ortszeit->tm_year + 1900, ortszeit->tm_mon + 1};
-    tag = ortszeit->tm_mday;
-  }
+  Stichtag stichtag{};
+  if (const int status = bestimme_stichtag("beispiel", heute, monatstage, 0, 9999, stichtag))
+    return status;
+  const Monat jetzt = stichtag.monat;
+  const int tag = stichtag.tag;
   // The oldest sample file lies five months back and must still be a month the carry-over
   // visits (from January 1999 on); the file names have room for four-digit years.
   if (jetzt.laufend() < Monat{1999, 6}.laufend() || jetzt.jahr > 9992) {
