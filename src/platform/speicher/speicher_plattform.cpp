@@ -113,8 +113,7 @@ void SpeicherPlattform::wirf(const Eingriff& e, const Operation& o) {
 }
 
 void SpeicherPlattform::datei(const std::string& pfad, Bytes inhalt) {
-  auto it = finde(pfad);
-  if (it != knoten_.end()) knoten_.erase(it);
+  entferne(pfad);
   auto b = std::make_shared<Bytes>(std::move(inhalt));
   stabiler_inhalt_[b] = *b;
   stabile_eintraege_[pfad] = b;
@@ -122,20 +121,36 @@ void SpeicherPlattform::datei(const std::string& pfad, Bytes inhalt) {
 }
 
 void SpeicherPlattform::stromausfall() {
-  for (auto it = knoten_.begin(); it != knoten_.end();)
-    it = it->second.bytes ? knoten_.erase(it) : std::next(it);
+  std::map<std::string, Knoten> vorher;
+  for (auto it = knoten_.begin(); it != knoten_.end();) {
+    if (!it->second.bytes) {
+      ++it;
+      continue;
+    }
+    vorher.insert(*it);
+    it = knoten_.erase(it);
+  }
   for (const auto& [pfad, b] : stabile_eintraege_) {
+    // A file keeps its protection; its content is what was last made durable.
+    Knoten k{b};
+    if (const auto alt = vorher.find(pfad); alt != vorher.end() && alt->second.bytes == b) {
+      k.nur_lesen = alt->second.nur_lesen;
+      k.kein_zugriff = alt->second.kein_zugriff;
+    }
     const auto inhalt = stabiler_inhalt_.find(b);
-    knoten_[pfad] = Knoten{b};
     *b = inhalt == stabiler_inhalt_.end() ? Bytes{} : inhalt->second;
+    knoten_[pfad] = k;
   }
 }
 
 void SpeicherPlattform::ordner(const std::string& pfad) { knoten_[ohne_trenner(pfad)] = Knoten{}; }
 
+// Set-up changes are durable at once.
 void SpeicherPlattform::entferne(const std::string& pfad) {
   auto it = finde(pfad);
-  if (it != knoten_.end()) knoten_.erase(it);
+  if (it == knoten_.end()) return;
+  stabile_eintraege_.erase(it->first);
+  knoten_.erase(it);
 }
 
 void SpeicherPlattform::kein_zugriff(const std::string& pfad, bool an) {
