@@ -1,0 +1,841 @@
+// Whole runs of the reorganisation on a random in-memory data directory: today's date, a
+// master file, due-date files of past, current, window and other months, perhaps a leftover
+// carry-over journal, perhaps an obstacle (a directory where a file should be, a read-only or
+// inaccessible file, no main menu, no working directory), and perhaps failures or stops,
+// with or without a power loss, injected at some operation.
+//
+// What every input must satisfy:
+// - a run ends with status 0 or a failure code of platform/fehler.h, and closes its files;
+// - without obstacles and without a journal a run ends with 0; with a journal also 90;
+// - after a run with status 0: no due-date file of a month from 199901 to last month and no
+//   journal remain, the main menu was started, a second run changes nothing, files outside
+//   the planning window are unchanged, the window files keep their whole records and gain
+//   only new due records of their month for entries they did not hold, and today's file
+//   ends with every open record of the past files, in month order;
+// - once an obstacle is taken away, the next run ends as a run on an image without it;
+// - a run that fails at an injected operation ends with that operation's code and leaves in
+//   the due-date files no record that is neither from before nor from after an
+//   uninterrupted run; a stopped run, also one followed by a power loss, leaves the directory
+//   so that the next undisturbed run ends with 0 (90 only with a journal in the image) in
+//   exactly the state of one uninterrupted run on the original image.
+//
+// Input layout (bytes read front to back, missing bytes read as 0): the date, the kind of
+// obstacle, the master file, the due-date files, the journal, the place of the obstacle, the
+// injected faults.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dates/zahltext.h"
+#include "files/satz.h"
+#include "files/satzaufbau.h"
+#include "frame/lauf.h"
+#include "platform/fehler.h"
+#include "platform/speicher/speicher_plattform.h"
+#include "reorg/protokoll.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using fael::Datum;
+using fael::Eingriff;
+using fael::Op;
+using fael::Operation;
+using fael::SpeicherPlattform;
+using Bytes = std::vector<char>;
+using Verzeichnisbild = std::map<std::string, Bytes>;
+
+constexpr std::size_t stamlaenge = fael::stamlaenge;
+constexpr std::size_t faellaenge = fael::faellaenge;
+const std::string ordnerpfad = "/daten/";
+const std::string journal = fael::protokollname;
+
+// ---------------------------------------------------------------------------------------
+// Reading the input.
+
+class Leser {
+ public:
+  Leser(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
+  std::uint8_t u8() { return pos_ < n_ ? d_[pos_++] : 0; }
+  std::uint16_t u16() {
+    const std::uint16_t a = u8();
+    return static_cast<std::uint16_t>(a | u8() << 8);
+  }
+  std::string bytes(std::size_t k) {
+    k = std::min(k, n_ - pos_);
+    std::string s(reinterpret_cast<const char*>(d_ + pos_), k);
+    pos_ += k;
+    return s;
+  }
+
+ private:
+  const std::uint8_t* d_;
+  std::size_t n_;
+  std::size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Month keys and names.
+
+struct Monat {
+  int jahr, monat;
+  int schluessel() const { return jahr * 100 + monat; }
+  Monat plus(int n) const {
+    int m = jahr * 12 + (monat - 1) + n;
+    return {m / 12, m % 12 + 1};
+  }
+};
+
+std::string faelname(int schluessel) {
+  char name[32];
+  std::snprintf(name, sizeof name, "FL%06d.DAT", schluessel);
+  return name;
+}
+
+char klein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool gleich_ohne_fall(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (klein(a[i]) != klein(b[i])) return false;
+  return true;
+}
+
+// The month key of a due-date file name FLyyyymm.DAT (any letter case, month 01 to 12), or 0.
+int monat_des_namens(std::string_view name) {
+  if (name.size() != 12 || !gleich_ohne_fall(name.substr(0, 2), "FL") ||
+      !gleich_ohne_fall(name.substr(8), ".DAT"))
+    return 0;
+  int k = 0;
+  for (std::size_t i = 2; i < 8; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    k = k * 10 + (name[i] - '0');
+  }
+  return k % 100 >= 1 && k % 100 <= 12 ? k : 0;
+}
+
+std::string grossname(std::string_view pfad) {  // name within /daten
+  return std::string(pfad.substr(ordnerpfad.size()));
+}
+
+// ---------------------------------------------------------------------------------------
+// The image of a data directory, and how it is set up on a platform.
+
+struct Bild {
+  Datum heute{1, 1, 2026};
+  std::vector<std::pair<std::string, Bytes>> dateien;  // in the order they are set up
+  std::vector<std::string> ordner;                     // directory entries
+  std::vector<std::string> nur_lesen;
+  std::vector<std::string> kein_zugriff;
+  bool hauptmenue = true;
+  bool ausfuehrbar = true;
+  bool verzeichnis_fehlt = false;
+  bool hindernis = false;  // something that may make a run end with a failure code
+  bool journal = false;    // a carry-over journal is in the image
+};
+
+// Puts a file into the image in place of one whose name differs at most in letter case: one
+// file per name, as on the systems the data come from.
+void setze_datei(Bild& b, const std::string& name, Bytes inhalt) {
+  b.dateien.erase(std::remove_if(b.dateien.begin(), b.dateien.end(),
+                                 [&](const auto& d) { return gleich_ohne_fall(d.first, name); }),
+                  b.dateien.end());
+  b.dateien.emplace_back(name, std::move(inhalt));
+}
+
+void aufbauen(SpeicherPlattform& p, const Bild& b) {
+  p.datum = b.heute;
+  if (b.hauptmenue) p.datei(ordnerpfad + "qtamain.pbc", Bytes{'#'});
+  if (b.ausfuehrbar) p.ausfuehrbar.insert(ordnerpfad + "qtamain.pbc");
+  for (const auto& [name, inhalt] : b.dateien) p.datei(ordnerpfad + name, inhalt);
+  for (const std::string& name : b.ordner) p.ordner(ordnerpfad + name);
+  for (const std::string& name : b.nur_lesen) p.nur_lesen(ordnerpfad + name);
+  for (const std::string& name : b.kein_zugriff) p.kein_zugriff(ordnerpfad + name);
+  if (b.verzeichnis_fehlt) p.verzeichnis = "/anderswo";
+}
+
+// The image without its obstacle: no directory entry where a file should be (and no file of
+// that name), no file protection, the main menu there, the working directory there.
+Bild ohne_hindernis(const Bild& b) {
+  Bild r = b;
+  for (const std::string& o : b.ordner)
+    r.dateien.erase(std::remove_if(r.dateien.begin(), r.dateien.end(),
+                                   [&](const auto& d) { return gleich_ohne_fall(d.first, o); }),
+                    r.dateien.end());
+  r.ordner.clear();
+  r.nur_lesen.clear();
+  r.kein_zugriff.clear();
+  r.hauptmenue = r.ausfuehrbar = true;
+  r.verzeichnis_fehlt = false;
+  r.hindernis = false;
+  return r;
+}
+
+// Takes the obstacle away on a platform set up from the image, whatever the runs did since.
+void hindernis_beheben(SpeicherPlattform& p, const Bild& b) {
+  for (const std::string& o : b.ordner) p.entferne(ordnerpfad + o);
+  for (const std::string& n : b.nur_lesen) p.nur_lesen(ordnerpfad + n, false);
+  for (const std::string& n : b.kein_zugriff) p.kein_zugriff(ordnerpfad + n, false);
+  if (!b.hauptmenue) p.datei(ordnerpfad + "qtamain.pbc", Bytes{'#'});
+  p.ausfuehrbar.insert(ordnerpfad + "qtamain.pbc");
+  p.verzeichnis = "/daten";
+}
+
+// ---------------------------------------------------------------------------------------
+// Building records from the input.
+
+const std::string_view intervalle[] = {
+    "monatlich"sv,
+    "einmalig"sv,
+    "alle 2 Monate"sv,
+    "viertelj\x84hrlich"sv,
+    "halbj\x84hrlich"sv,
+    "j\x84hrlich"sv,
+    "monatlich"sv,
+    "viertelj\x84hrlich"sv,
+    ("w\x94"
+     "chentlich"sv),
+    "Monatlich"sv,
+    " monatlich"sv,
+    ""sv,
+    "j\xc3\xa4hrlich"sv,
+    "alle 2 Monate "sv,
+    "einmalig\t"sv,
+    "monatlich\0x"sv,
+};
+
+const std::string_view datumstexte[] = {
+    ""sv,           "15.03.2005"sv, " 5.03.2004"sv, "5.3.2004"sv,   "05.03.04"sv,   "050304"sv,
+    "05032004"sv,   "31.12.2099"sv, "31.02.2005"sv, "00.01.2005"sv, "15.13.2005"sv, "15.00.2005"sv,
+    "xx.yy.zzzz"sv, "15.03.-9e5"sv, "15..5.-9e5"sv, "15.03.9e99"sv, "15.03.2"sv,    "05.03.20041"sv,
+    ".5.05"sv,      "29.02.1900"sv, "31.12.9999"sv, "01.01.0000"sv, "15.-1.2005"sv, "15.1e.2005"sv,
+    "1e.03.2005"sv, "99.99.9999"sv, "-1.-1.-1"sv,   "15.03.1998"sv, "31.01.1999"sv, "3112"sv,
+    "31.12.1e3"sv,  "01.06.1995"sv, "15.03.2085"sv, "15.0.12006"sv, "+5.+3.+200"sv, "1.1.1"sv,
+};
+
+const std::string_view texte01[] = {
+    "M\x81ller GmbH"sv, ""sv, "\0verdeckt"sv, "Kunde 7"sv, "  Leer vorn"sv, "Tab\t"sv, "x"};
+
+const char* const satznummern[] = {"0",    "-3",  "007", " 5",  "1e1", "abcd",
+                                   "9999", "2.0", "+2",  "1.5", ""};
+
+std::string datumstext(Leser& l, Monat heute) {
+  const std::uint8_t art = l.u8();
+  if (art % 3 == 0) return std::string(datumstexte[l.u8() % std::size(datumstexte)]);
+  const int tag = l.u8() % 32;
+  const Monat m = heute.plus(static_cast<int>(l.u8() % 49) - 24);
+  char text[32];
+  switch (art / 3 % 5) {
+    case 0:
+    case 1:
+      std::snprintf(text, sizeof text, "%02d.%02d.%04d", tag, m.monat, m.jahr);
+      break;
+    case 2:
+      std::snprintf(text, sizeof text, "%02d.%02d.%02d", tag, m.monat, m.jahr % 100);
+      break;
+    case 3:
+      std::snprintf(text, sizeof text, "%02d%02d%04d", tag, m.monat, m.jahr);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%02d%02d%02d", tag, m.monat, m.jahr % 100);
+      break;
+  }
+  return text;
+}
+
+// The 333 bytes of a master record: structured, or raw bytes padded with a fill byte.
+Bytes stamsatz(Leser& l, Monat heute) {
+  const std::uint8_t art = l.u8();
+  if (art % 5 == 0) {
+    const std::string roh = l.bytes(l.u8() % (stamlaenge + 1));
+    Bytes b(roh.begin(), roh.end());
+    b.resize(stamlaenge, static_cast<char>(art % 2 ? ' ' : l.u8()));
+    return b;
+  }
+  fael::Stamsatz s;
+  for (std::size_t i = 0; i < fael::stamfeldanzahl; ++i) s.setze(static_cast<fael::FeldNr>(i), "");
+  s.setze(fael::sta01, texte01[l.u8() % std::size(texte01)]);
+  s.setze(fael::sta02, "V-1001");
+  s.setze(fael::sta04, intervalle[l.u8() % std::size(intervalle)]);
+  s.setze(fael::sta05, "120,50");
+  s.setze(fael::sta07, datumstext(l, heute));
+  s.setze(fael::sta08, datumstext(l, heute));
+  s.setze(fael::sta09, "Bemerkung");
+  static const char aktiv[] = {'1', '1', '1', '0', ' ', '\0', '9', 'J'};
+  s.setze(fael::sta13, std::string_view(&aktiv[art % std::size(aktiv)], 1));
+  return Bytes(s.bytes.begin(), s.bytes.end());
+}
+
+// The 358 bytes of a due record of a month.
+Bytes faelsatz(Leser& l, Monat heute, int schluessel) {
+  const std::uint8_t art = l.u8();
+  if (art % 5 == 0) {
+    const std::string roh = l.bytes(l.u8() % (faellaenge + 1));
+    Bytes b(roh.begin(), roh.end());
+    b.resize(faellaenge, static_cast<char>(art % 2 ? ' ' : l.u8()));
+    return b;
+  }
+  const Bytes stam = stamsatz(l, heute);
+  fael::Faelsatz f;
+  std::copy(stam.begin(), stam.end(), f.bytes.begin());
+  const std::uint8_t nr = l.u8();
+  f.setze(fael::stanr, nr >= 240 ? std::string(satznummern[(nr - 240) % std::size(satznummern)])
+                                 : std::to_string(2 + nr % 40));
+  f.setze(fael::ttf, "15");
+  f.setze(fael::fl16, "0");
+  static const char status[] = {'0', '9', '0', '9', ' ', '8', '\0'};
+  f.setze(fael::fl17, std::string_view(&status[art % std::size(status)], 1));
+  f.setze(fael::drehdat, std::to_string(schluessel) + "15");
+  return Bytes(f.bytes.begin(), f.bytes.end());
+}
+
+// An incomplete trailing part, sometimes.
+void rest(Leser& l, Bytes& b, std::size_t satzlaenge) {
+  const std::uint8_t art = l.u8();
+  if (art % 3 != 0) return;
+  const std::size_t n = l.u16() % satzlaenge;
+  const char fuell = static_cast<char>(l.u8());
+  b.insert(b.end(), n, art % 2 ? fuell : 'r');
+}
+
+std::string due_name(Leser& l, Monat heute) {
+  const std::uint8_t art = l.u8();
+  Monat m = heute;
+  switch (art % 8) {
+    case 0:
+    case 1:
+      m = heute.plus(-1 - l.u8() % 36);
+      break;
+    case 2:
+      break;
+    case 3:
+    case 4:
+      m = heute.plus(1 + l.u8() % 12);
+      break;
+    case 5:
+      m = {1990 + l.u8() % 9, 1 + l.u8() % 12};
+      break;
+    case 6:
+      m = heute.plus(13 + l.u8() % 24);
+      break;
+    default: {
+      static const char* const seltsam[] = {"FL200513.DAT",  "FL20051.DAT",  "FL199900.DAT",
+                                            "FL2005 3.DAT",  "FLabcdef.DAT", "FL200503.DA",
+                                            "FL200503.DATX", "FL-00001.DAT", "XFL200503.DAT"};
+      return seltsam[l.u8() % std::size(seltsam)];
+    }
+  }
+  std::string name = faelname(m.schluessel());
+  switch (art / 8 % 6) {
+    case 0:
+      for (char& c : name) c = klein(c);
+      break;
+    case 1:
+      name[0] = 'f';
+      name[1] = 'l';
+      break;
+    default:
+      break;
+  }
+  return name;
+}
+
+// ---------------------------------------------------------------------------------------
+// The carry-over journal of the image.
+
+std::vector<std::string> vergangene(const Verzeichnisbild& dateien, int jetzt) {
+  std::vector<std::pair<int, std::string>> v;
+  for (const auto& [pfad, inhalt] : dateien) {
+    const std::string name = grossname(pfad);
+    const int k = monat_des_namens(name);
+    if (k >= 199901 && k < jetzt) v.emplace_back(k, name);
+  }
+  std::sort(v.begin(), v.end());
+  std::vector<std::string> namen;
+  for (auto& [k, name] : v) namen.push_back(name);
+  return namen;
+}
+
+Bytes offene_saetze(const Bytes& b) {
+  Bytes offen;
+  for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+    if (b[pos + fael::faelfelder[fael::fl17].offset] != '9')
+      offen.insert(offen.end(), b.begin() + pos, b.begin() + pos + faellaenge);
+  return offen;
+}
+
+void journal_anlegen(Leser& l, Bild& b, int jetzt) {
+  b.journal = true;
+  const std::uint8_t art = l.u8();
+  std::string text;
+  if (art % 6 == 0) {
+    text = l.bytes(l.u8());
+  } else if (art % 6 == 5) {
+    text.clear();
+  } else {
+    // As far as it goes, the directory the journal is written over.
+    SpeicherPlattform p;
+    aufbauen(p, b);
+    const Verzeichnisbild dateien = p.dateien();
+    fael::Uebertragsprotokoll j;
+    j.ziel = faelname(jetzt);
+    const auto ziel = std::find_if(dateien.begin(), dateien.end(), [&](const auto& d) {
+      return gleich_ohne_fall(grossname(d.first), j.ziel);
+    });
+    if (ziel != dateien.end()) {
+      j.ziel = grossname(ziel->first);
+      j.ziellaenge = ziel->second.size();
+    }
+    const std::uint8_t wahl = l.u8();
+    for (const std::string& q : vergangene(dateien, jetzt))
+      if (l.u8() % 4 != 0) j.quellen.push_back(q);
+    if (art % 6 == 3) {  // a target length that does not fit, and names that may be missing
+      j.ziellaenge = l.u16() % 2000;
+      if (wahl % 2)
+        j.quellen.push_back(
+            faelname(Monat{jetzt / 100, jetzt % 100}.plus(-1 - wahl % 5).schluessel()));
+    }
+    if (art % 6 == 4 && !j.quellen.empty()) {
+      // Deletions had begun: the first source is gone.
+      b.dateien.erase(std::remove_if(b.dateien.begin(), b.dateien.end(),
+                                     [&](const auto& d) {
+                                       return gleich_ohne_fall(d.first, j.quellen.front());
+                                     }),
+                      b.dateien.end());
+    }
+    text = fael::kodieren(j);
+    if (art % 6 == 2) {
+      // Torn while it was written.
+      text.resize(l.u16() % (text.size() + 1));
+    } else if (art % 6 == 1 && wahl % 3 != 0) {
+      // Stopped while carrying: the target holds a beginning of the carried records.
+      Bytes getragen;
+      for (const std::string& q : j.quellen) {
+        const auto it = dateien.find(ordnerpfad + q);
+        if (it == dateien.end()) continue;
+        const Bytes o = offene_saetze(it->second);
+        getragen.insert(getragen.end(), o.begin(), o.end());
+      }
+      const std::size_t n = l.u16() % (getragen.size() + 1);
+      Bytes neu = ziel != dateien.end() ? ziel->second : Bytes{};
+      const std::size_t start = j.ziellaenge / faellaenge * faellaenge;
+      if (neu.size() < start + n) neu.resize(start + n);
+      std::copy(getragen.begin(), getragen.begin() + static_cast<std::ptrdiff_t>(n),
+                neu.begin() + static_cast<std::ptrdiff_t>(start));
+      setze_datei(b, j.ziel, std::move(neu));
+    }
+  }
+  setze_datei(b, journal, Bytes(text.begin(), text.end()));
+}
+
+// ---------------------------------------------------------------------------------------
+// The image from the input.
+
+Bild bild_lesen(Leser& l) {
+  Bild b;
+  b.heute = {1 + l.u8() % 28, 1 + l.u8() % 12, 1995 + l.u8() % 91};
+  const Monat heute{b.heute.jahr, b.heute.monat};
+  const int jetzt = heute.schluessel();
+
+  const std::uint8_t hindernis = l.u8();
+  const int hindernisart = hindernis % 8 == 0 ? hindernis / 8 % 8 : -1;
+
+  // The master file: record 1 (never an entry), the entries, perhaps a trailing part.
+  const std::uint8_t stamart = l.u8();
+  if (stamart % 16 != 0) {
+    const int saetze = l.u8() % 41;
+    Bytes stam;
+    for (int i = 0; i < saetze; ++i) {
+      const Bytes s = i == 0 && stamart % 2 ? Bytes(stamlaenge, ' ') : stamsatz(l, heute);
+      stam.insert(stam.end(), s.begin(), s.end());
+    }
+    rest(l, stam, stamlaenge);
+    setze_datei(b, "stam.DAT", std::move(stam));
+  }
+
+  // The due-date files.
+  std::vector<std::string> faelnamen;
+  const int dateien = l.u8() % 9;
+  for (int i = 0; i < dateien; ++i) {
+    const std::string name = due_name(l, heute);
+    const int schluessel = monat_des_namens(name) ? monat_des_namens(name) : jetzt;
+    Bytes inhalt;
+    const int saetze = l.u8() % 6;
+    for (int s = 0; s < saetze; ++s) {
+      const Bytes f = faelsatz(l, heute, schluessel);
+      inhalt.insert(inhalt.end(), f.begin(), f.end());
+    }
+    rest(l, inhalt, faellaenge);
+    setze_datei(b, name, std::move(inhalt));
+    faelnamen.push_back(name);
+  }
+
+  // The journal, then the obstacle, which may take the place of any file.
+  if (l.u8() % 4 == 0) journal_anlegen(l, b, jetzt);
+
+  switch (hindernisart) {
+    case 0:
+      b.hauptmenue = false;
+      break;
+    case 1:
+      b.ausfuehrbar = false;
+      break;
+    case 2:
+      b.verzeichnis_fehlt = true;
+      break;
+    case 3:
+    case 4:
+    case 7: {
+      const std::uint8_t wahl = l.u8();
+      std::string name;
+      if (!faelnamen.empty() && wahl % 2)
+        name = faelnamen[wahl / 2 % faelnamen.size()];
+      else if (wahl % 4 == 0)
+        name = "stam.DAT";
+      else if (wahl % 4 == 2)
+        name = journal;
+      else
+        name = faelname(heute.plus(wahl / 4 % 14).schluessel());
+      if (hindernisart == 3) {
+        // In place of the file of that name (removed here, as the platform would keep it
+        // durable and a power loss would bring it back).
+        setze_datei(b, name, {});
+        b.dateien.pop_back();
+        b.ordner.push_back(name);
+      } else {
+        (hindernisart == 4 ? b.nur_lesen : b.kein_zugriff).push_back(name);
+      }
+      break;
+    }
+    case 5:
+      b.nur_lesen.push_back("stam.DAT");
+      break;
+    case 6:
+      b.nur_lesen.push_back("qtamain.pbc");
+      break;
+    default:
+      break;
+  }
+  b.hindernis = hindernisart >= 0 && hindernisart != 5 && hindernisart != 6;
+  return b;
+}
+
+// ---------------------------------------------------------------------------------------
+// Runs and checks.
+
+[[noreturn]] void fehlschlag(const std::string& was) {
+  std::fprintf(stderr, "lauf_fuzz: %s\n", was.c_str());
+  std::abort();
+}
+
+bool erlaubter_code(int status) {
+  namespace c = fael::code;
+  static const std::set<int> codes = {
+      c::kein_speicher,         c::nicht_gefunden,     c::geraetefehler,
+      c::platte_voll,           c::satznummer,         c::zu_viele_dateien,
+      c::laufwerk_fehlt,        c::schreibschutz,      c::nicht_bereit,
+      c::datentraeger,          c::zugriff_verweigert, c::pfad_fehlt,
+      c::protokoll_widerspruch, c::unbekannt};
+  return codes.count(status) != 0;
+}
+
+constexpr int abgebrochen = -1;
+
+int lauf_bis_abbruch(SpeicherPlattform& p) {
+  try {
+    return fael::lauf(p);
+  } catch (const fael::Abbruch&) {
+    return abgebrochen;
+  }
+}
+
+std::set<std::string> ganze_saetze(const Verzeichnisbild& dateien) {
+  std::set<std::string> s;
+  for (const auto& [pfad, b] : dateien) {
+    const std::string name = grossname(pfad);
+    if (name.size() < 2 || !gleich_ohne_fall(name.substr(0, 2), "FL")) continue;
+    for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+      s.emplace(b.data() + pos, faellaenge);
+  }
+  return s;
+}
+
+bool ist_anfang(const Bytes& anfang, const Bytes& b, std::size_t n) {
+  return n <= anfang.size() && n <= b.size() &&
+         std::equal(anfang.begin(), anfang.begin() + n, b.begin());
+}
+
+std::string feld(const char* satz, fael::FeldNr nr) {
+  const fael::Feld& f = fael::faelfelder[nr];
+  return std::string(satz + f.offset, f.breite);
+}
+
+// The state after a run that ended with 0.
+void nach_erfolg(const SpeicherPlattform& p, const Bild& b, const char* welcher) {
+  const int jetzt = b.heute.jahr * 100 + b.heute.monat;
+  const std::string vor = std::string(welcher) + ": ";
+  for (const auto& [pfad, inhalt] : p.dateien()) {
+    const std::string name = grossname(pfad);
+    const int k = monat_des_namens(name);
+    if (k >= 199901 && k < jetzt) fehlschlag(vor + "vergangene Datei bleibt: " + name);
+    if (gleich_ohne_fall(name, journal)) fehlschlag(vor + "Protokoll bleibt");
+  }
+  if (p.ausgefuehrt.empty()) fehlschlag(vor + "Status 0 ohne Uebergabe an das Hauptmenue");
+  if (p.offene_dateien() != 0) fehlschlag(vor + "offene Dateien nach dem Lauf");
+}
+
+// Files before and after one undisturbed run with status 0 on an image without a journal.
+void pruefe_wirkung(const Verzeichnisbild& vorher, const Verzeichnisbild& nachher, const Bild& b) {
+  const int jetzt = b.heute.jahr * 100 + b.heute.monat;
+  const int schluss = jetzt + 100;
+  // The open records of the past files, in month order: they end today's file.
+  Bytes getragen;
+  for (const std::string& q : vergangene(vorher, jetzt)) {
+    const Bytes o = offene_saetze(vorher.at(ordnerpfad + q));
+    getragen.insert(getragen.end(), o.begin(), o.end());
+  }
+  bool heute_gesehen = false;
+
+  for (const auto& [pfad, neu] : nachher) {
+    const std::string name = grossname(pfad);
+    const int k = monat_des_namens(name);
+    const auto alt_it = vorher.find(pfad);
+    if (alt_it == vorher.end()) {
+      if (!(k >= jetzt && k <= schluss) && !(name == "stam.DAT" && neu.empty()))
+        fehlschlag("neue Datei ausserhalb des Planungsfensters: " + name);
+    } else if (!(k >= jetzt && k <= schluss) && neu != alt_it->second) {
+      fehlschlag("Datei ausserhalb des Planungsfensters geaendert: " + name);
+    }
+    if (!(k >= jetzt && k <= schluss)) continue;
+
+    const Bytes alt = alt_it == vorher.end() ? Bytes{} : alt_it->second;
+    const bool heute = k == jetzt;
+    heute_gesehen = heute_gesehen || heute;
+    Bytes erwartet_ende = heute ? getragen : Bytes{};
+    if (neu == alt && erwartet_ende.empty()) continue;
+    const std::size_t ganz = alt.size() / faellaenge * faellaenge;
+    if (!ist_anfang(alt, neu, ganz)) fehlschlag("ganze Saetze nicht erhalten: " + name);
+    if (neu.size() % faellaenge != 0) fehlschlag("Datei endet nicht auf ganzem Satz: " + name);
+    if (neu.size() < ganz + erwartet_ende.size() ||
+        !std::equal(erwartet_ende.begin(), erwartet_ende.end(),
+                    neu.end() - static_cast<std::ptrdiff_t>(erwartet_ende.size())))
+      fehlschlag("offene Saetze nicht am Ende der Datei des Monats: " + name);
+
+    // Between them: new due records of this month, one per entry the file did not hold.
+    std::set<double> nummern;
+    for (std::size_t pos = 0; pos + faellaenge <= ganz; pos += faellaenge)
+      nummern.insert(fael::zahlwert(feld(alt.data() + pos, fael::stanr)));
+    const std::string monatstext = std::to_string(k);
+    for (std::size_t pos = ganz; pos + erwartet_ende.size() < neu.size(); pos += faellaenge) {
+      const char* s = neu.data() + pos;
+      const double nr = fael::zahlwert(feld(s, fael::stanr));
+      if (!(nr >= 2 && nr <= 9999 && nr == std::floor(nr)))
+        fehlschlag("neuer Satz mit Satznummer " + feld(s, fael::stanr) + " in " + name);
+      if (!nummern.insert(nr).second)
+        fehlschlag("zweiter Satz fuer Satznummer " + feld(s, fael::stanr) + " in " + name);
+      if (feld(s, fael::fl16) != "0       " || feld(s, fael::fl17) != "0" ||
+          feld(s, fael::drehdat).substr(0, 6) != monatstext ||
+          feld(s, fael::drehdat).substr(8) != "  ")
+        fehlschlag("neuer Satz nicht wie geplant in " + name + ": " + feld(s, fael::stanr) +
+                   feld(s, fael::ttf) + feld(s, fael::fl16) + feld(s, fael::fl17) +
+                   feld(s, fael::drehdat));
+    }
+  }
+  if (!heute_gesehen && !getragen.empty()) fehlschlag("offene Saetze verloren");
+}
+
+struct Stoerung {
+  Eingriff::Art art;
+  std::size_t bei;  // the operation, counted from 1
+  int code;
+  std::uint8_t teilwahl;
+  bool strom;  // after the stop, the power fails: only what was made durable remains
+};
+
+Stoerung stoerung_lesen(Leser& l, std::size_t operationen) {
+  static const int codes[] = {57, 61, 67, 70, 71, 72, 75, 76, 99, 7};
+  const std::uint8_t art = l.u8();
+  const std::uint16_t bei = l.u16();
+  const std::uint8_t code = l.u8();
+  return {art % 2 ? Eingriff::abbruch : Eingriff::fehler,
+          1 + bei % std::max<std::size_t>(operationen, 1), codes[code % std::size(codes)], l.u8(),
+          art % 4 == 3};
+}
+
+void stoere(SpeicherPlattform& p, const Stoerung& s) {
+  auto zaehler = std::make_shared<std::size_t>(0);
+  p.eingriff = [=](const Operation& o) {
+    if (++*zaehler != s.bei) return Eingriff{};
+    std::uint64_t teil = 0;
+    if (o.op == Op::schreiben && o.laenge > 0) {
+      switch (s.teilwahl % 4) {
+        case 0:
+          teil = 0;
+          break;
+        case 1:
+          teil = o.laenge / 2 + 1;
+          break;
+        case 2:
+          teil = o.laenge - 1;
+          break;
+        default:
+          teil = s.teilwahl % (o.laenge + 1);
+          break;
+      }
+    }
+    return Eingriff{s.art, s.code, teil};
+  };
+}
+
+std::string statustext(int status) { return std::to_string(status); }
+
+// With LAUF_FUZZ_ZEIGEN set, every input shows its image and its runs on stderr (for
+// looking at a reproducer).
+const bool zeigen = std::getenv("LAUF_FUZZ_ZEIGEN") != nullptr;
+
+void zeige(const Bild& b, const Verzeichnisbild& dateien) {
+  if (!zeigen) return;
+  std::fprintf(stderr, "heute %02d.%02d.%04d%s%s%s%s\n", b.heute.tag, b.heute.monat, b.heute.jahr,
+               b.hauptmenue ? "" : ", ohne qtamain.pbc",
+               b.ausfuehrbar ? "" : ", qtamain.pbc nicht ausfuehrbar",
+               b.verzeichnis_fehlt ? ", Arbeitsverzeichnis fehlt" : "",
+               b.journal ? ", mit Protokoll" : "");
+  for (const auto& [pfad, inhalt] : dateien) {
+    std::fprintf(stderr, "  %-24s %6zu Bytes", pfad.c_str(), inhalt.size());
+    if (grossname(pfad) == journal) {
+      std::fprintf(stderr, ":\n");
+      for (const char c : inhalt)
+        std::fprintf(stderr, c == '\n' || (c >= 32 && c < 127) ? "%c" : "\\x%02x",
+                     static_cast<unsigned char>(c));
+    }
+    std::fprintf(stderr, "\n");
+  }
+  for (const std::string& o : b.ordner) std::fprintf(stderr, "  Ordner %s\n", o.c_str());
+  for (const std::string& n : b.nur_lesen) std::fprintf(stderr, "  nur lesen %s\n", n.c_str());
+  for (const std::string& n : b.kein_zugriff)
+    std::fprintf(stderr, "  kein Zugriff %s\n", n.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
+  Leser l(daten, groesse);
+  const Bild b = bild_lesen(l);
+
+  // One undisturbed run on the original image.
+  SpeicherPlattform bezug;
+  aufbauen(bezug, b);
+  const Verzeichnisbild vorher = bezug.dateien();
+  zeige(b, vorher);
+  const int bezugsstatus = lauf_bis_abbruch(bezug);
+  if (zeigen)
+    std::fprintf(stderr, "ungestoerter Lauf: Status %d, %zu Operationen\n", bezugsstatus,
+                 bezug.protokoll.size());
+  const Verzeichnisbild nachher = bezug.dateien();
+  const std::size_t operationen = bezug.protokoll.size();
+  if (bezugsstatus == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
+  if (bezugsstatus != 0 && !erlaubter_code(bezugsstatus))
+    fehlschlag("unbekannter Status " + statustext(bezugsstatus));
+  if (bezugsstatus != 0 && !b.hindernis && !(b.journal && bezugsstatus == 90))
+    fehlschlag("Lauf ohne Hindernis endet mit Code " + statustext(bezugsstatus));
+  if (bezug.offene_dateien() != 0) fehlschlag("offene Dateien nach dem Lauf");
+  if (bezugsstatus == 0) {
+    nach_erfolg(bezug, b, "Lauf");
+    if (!b.journal) pruefe_wirkung(vorher, nachher, b);
+    // A second run on the same day changes nothing.
+    bezug.ausgefuehrt.clear();
+    const int zweiter = lauf_bis_abbruch(bezug);
+    if (zweiter != 0) fehlschlag("zweiter Lauf endet mit " + statustext(zweiter));
+    nach_erfolg(bezug, b, "zweiter Lauf");
+    if (bezug.dateien() != nachher) fehlschlag("zweiter Lauf am selben Tag aendert Dateien");
+  }
+
+  // Once the obstacle is taken away, the next run gives the files of a run on an image that
+  // never had it.
+  if (b.hindernis) {
+    const Bild rein = ohne_hindernis(b);
+    SpeicherPlattform q;
+    aufbauen(q, rein);
+    const int reinstatus = lauf_bis_abbruch(q);
+    if (reinstatus != 0 && !(rein.journal && reinstatus == 90))
+      fehlschlag("Lauf ohne das Hindernis endet mit " + statustext(reinstatus));
+    hindernis_beheben(bezug, b);
+    bezug.ausgefuehrt.clear();
+    const int danach = lauf_bis_abbruch(bezug);
+    if (zeigen) std::fprintf(stderr, "Lauf nach Beheben des Hindernisses: Status %d\n", danach);
+    if (reinstatus == 0 && !(danach == 90 && b.journal)) {
+      if (danach != 0)
+        fehlschlag("Lauf nach Beheben des Hindernisses endet mit " + statustext(danach));
+      nach_erfolg(bezug, rein, "Lauf nach Beheben des Hindernisses");
+      if (bezug.dateien() != q.dateien())
+        fehlschlag("Lauf nach Beheben des Hindernisses endet nicht wie ein Lauf ohne es");
+    }
+  }
+
+  // Injected failures and stops, then one undisturbed run.
+  const int stoerungen = l.u8() % 3;
+  if (stoerungen == 0) return 0;
+  std::set<std::string> erlaubt = ganze_saetze(vorher);
+  for (const std::string& s : ganze_saetze(nachher)) erlaubt.insert(s);
+
+  SpeicherPlattform p;
+  aufbauen(p, b);
+  for (int i = 0; i < stoerungen; ++i) {
+    const Stoerung s = stoerung_lesen(l, i == 0 ? operationen : operationen + 8);
+    stoere(p, s);
+    p.protokoll.clear();
+    p.ausgefuehrt.clear();
+    const int status = lauf_bis_abbruch(p);
+    if (zeigen)
+      std::fprintf(stderr, "%s %d bei Operation %zu: Status %d\n",
+                   s.art == Eingriff::fehler ? "Fehler"
+                   : s.strom                 ? "Abbruch mit Stromausfall"
+                                             : "Abbruch",
+                   s.code, s.bei, status);
+    if (s.strom && status == abgebrochen) p.stromausfall();
+    const bool erreicht = p.protokoll.size() >= s.bei;
+    const std::string wo = erreicht
+                               ? std::string(" bei ") + fael::opname(p.protokoll[s.bei - 1].op) +
+                                     " " + p.protokoll[s.bei - 1].pfad
+                               : std::string(" (nicht erreicht)");
+    if (erreicht && s.art == Eingriff::abbruch && status != abgebrochen)
+      fehlschlag("Abbruch" + wo + " nicht bis nach aussen: Status " + statustext(status));
+    // A failed write is undone by shortening the file again; a failure of that is not
+    // reported, the write's failure is.
+    const bool zuruecknahme = erreicht && s.bei >= 2 && p.protokoll[s.bei - 1].op == Op::kuerzen &&
+                              p.protokoll[s.bei - 2].op == Op::schreiben &&
+                              p.protokoll[s.bei - 2].pfad == p.protokoll[s.bei - 1].pfad;
+    if (erreicht && !zuruecknahme && s.art == Eingriff::fehler && status != s.code)
+      fehlschlag("Fehler " + statustext(s.code) + wo + " endet mit " + statustext(status));
+    if (!erreicht && status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
+    if (status != abgebrochen && status != 0 && !erlaubter_code(status))
+      fehlschlag("unbekannter Status " + statustext(status) + wo);
+    if (status != abgebrochen && p.offene_dateien() != 0)
+      fehlschlag("offene Dateien nach gestoertem Lauf" + wo);
+    if (bezugsstatus == 0)
+      for (const std::string& satz : ganze_saetze(p.dateien()))
+        if (!erlaubt.count(satz)) fehlschlag("fremder Satz nach Stoerung" + wo);
+  }
+
+  p.eingriff = nullptr;
+  p.ausgefuehrt.clear();
+  const int status = lauf_bis_abbruch(p);
+  if (status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
+  if (status != 0 && !erlaubter_code(status))
+    fehlschlag("unbekannter Status " + statustext(status));
+  if (bezugsstatus == 0) {
+    if (status == 90 && b.journal) return 0;  // the journal does not fit what it finds
+    if (status != 0) fehlschlag("Lauf nach Stoerung endet mit " + statustext(status));
+    nach_erfolg(p, b, "Lauf nach Stoerung");
+    if (p.dateien() != nachher)
+      fehlschlag("Lauf nach Stoerung endet nicht im Zustand eines ungestoerten Laufs");
+  }
+  return 0;
+}
