@@ -144,6 +144,18 @@ boden() {
   done
 }
 
+# boden_aufrufe SRC EXTRA: the system calls of one floor copy (strace -f -c, all processes).
+boden_aufrufe() {
+  local ziel=$arbeit/boden.zaehlen log=$arbeit/boden.strace
+  mkdir -- "$ziel"
+  # shellcheck disable=SC2016 # the positional parameters are those of sh -c
+  (cd -- "$ziel" && strace -f -c -o "$log" sh -c \
+    'cp -r -- "$1"/*.DAT . && if [ "$2" -gt 0 ]; then head -c "$2" /dev/zero > zusatz.DAT; fi' \
+    sh "$1" "$2")
+  rm -rf -- "$ziel"
+  awk '$NF == "total" { print $(NF - 2) ~ /^[0-9]+$/ && $(NF - 1) ~ /^[0-9]+$/ ? $(NF - 2) : $(NF - 1) }' "$log"
+}
+
 # zaehlen DIR: one run of faelreorg under strace in DIR; the counts go to the array S.
 declare -A S
 zaehlen() {
@@ -282,14 +294,16 @@ messen() {
   eingabe=$(dat_bytes "$src")
   extra=$((geschrieben > eingabe ? geschrieben - eingabe : 0))
   boden "$src" "$extra"
-  local bwall=$B_WALL_US
+  local bwall=$B_WALL_US bcpu=$B_CPU_MS brss=$B_RSS_KIB
+  local bsys
+  bsys=$(boden_aufrufe "$src" "$extra")
 
   local fsyncs unlinks
   fsyncs=$((S[fsync] + S[fdatasync]))
   unlinks=$((S[unlink] + S[unlinkat]))
   local verhaeltnis
   verhaeltnis=$(awk -v a="$wall" -v b="$bwall" 'BEGIN { printf "%.2f", a / b }')
-  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $verhaeltnis |")
+  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $bcpu | $(mib "$brss") | $bsys | $(mb "$eingabe")/$(mb $((eingabe + extra))) | $verhaeltnis |")
   local dateien
   dateien=$(find "$src" -maxdepth 1 -name '*.DAT' | wc -l)
   details+=("| $name | $dateien .DAT, $(mb "$eingabe") MB | ${S[daten_open]} | ${S[read]} | ${S[write]} | ${S[getdents64]} | ${S[fsync]}/${S[fdatasync]} | ${S[weitere]} | $(mb "$extra") | $nach_lauf |")
@@ -328,8 +342,8 @@ echo "- scratch file system: $(df -T -- "$arbeit" | awk 'NR == 2 { print $2 " on
 echo "- program: $("$reorg" --version), $reorg"
 echo "- best of $WIEDERHOLUNGEN runs by wall time, each on a fresh copy, after one warm-up run; page cache warm"
 echo
-echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | ratio |"
-echo "|---|---:|---:|---:|---|---:|---:|---:|---:|"
+echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor MB read/written | ratio (wall) |"
+echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---:|"
 printf '%s\n' "${zeilen[@]}"
 echo
 echo "| workload | prepared directory | openat of data files | read | write | getdents64 | fsync/fdatasync | other kinds | floor extra MB | after the run |"
