@@ -9,6 +9,18 @@
 namespace fael::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool mit_adresspruefung = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool mit_adresspruefung = true;
+#else
+constexpr bool mit_adresspruefung = false;
+#endif
+#else
+constexpr bool mit_adresspruefung = false;
+#endif
+
 std::string im(const Arbeitsverzeichnis& v, const std::string& befehl) {
   return "cd " + in_anfuehrung(v.pfad().string()) + " && " + befehl;
 }
@@ -97,10 +109,26 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }
   // Every exit status the help names is explained in the manual.
-  for (const char* status : {"2", "7", "53", "57", "61", "67", "70", "72", "75", "76", "90", "99"}) {
+  for (const char* status :
+       {"2", "7", "53", "57", "61", "67", "70", "72", "75", "76", "90", "99"}) {
     EXPECT_NE(hilfe.find(std::string(status) + " "), std::string::npos) << status;
     EXPECT_NE(handbuch.find(".B " + std::string(status) + "\n"), std::string::npos) << status;
   }
+}
+
+TEST(Programm, HeutigesDatumAusDerOrtszeit) {
+  // The date comes from the C library's local time, so date-shifting tools work on it.
+  if (bash("faketime -f '+0d' true").status != 0) GTEST_SKIP() << "faketime fehlt";
+  if (mit_adresspruefung) GTEST_SKIP() << "libfaketime und AddressSanitizer vertragen sich nicht";
+  Arbeitsverzeichnis v;
+  schreibe(v / "FL200501.DAT", std::string(357, ' ') + "0");
+  const Ergebnis e = bash("cd " + in_anfuehrung(v.pfad().string()) +
+                          " && TZ=UTC faketime "
+                          "'2005-03-15 12:00:00' " +
+                          in_anfuehrung(programm) + " --dry-run --format=csv");
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find("uebertragen,FL200503.DAT,FL200501.DAT"), std::string::npos)
+      << e.ausgabe;
 }
 
 }  // namespace
