@@ -14,13 +14,12 @@ namespace {
 bool ganz(double x) { return std::isfinite(x) && x == std::floor(x); }
 
 // The trimmed texts of sta01 to sta12 and sta13 as read.
-std::array<std::string, stamfeldanzahl> arbeitskopie(const Stamsatz& s) {
-  std::array<std::string, stamfeldanzahl> k;
+// Filled in place, so that the texts keep their storage from one entry to the next.
+void arbeitskopie(const Stamsatz& s, std::array<std::string, stamfeldanzahl>& k) {
   for (std::size_t i = 0; i < stamfeldanzahl; ++i) {
-    k[i] = std::string(s.feld(static_cast<FeldNr>(i)));
+    k[i].assign(s.feld(static_cast<FeldNr>(i)));
     if (i != sta13) feldkurz(k[i]);
   }
-  return k;
 }
 
 // A month in which a due date can become valid: a whole key and a month part from 1 to 12
@@ -52,11 +51,12 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
   Plan plan;
   const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
   plan.eintraege.reserve(letzter);
+  std::array<std::string, stamfeldanzahl> k;
+  std::string dattag;
   for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
     const Stamsatz satz = stam.satz(satznr);
     if (satz.feld(sta13) == "0") continue;
-    const auto k = arbeitskopie(satz);
-    std::string dattag;
+    arbeitskopie(satz, k);
     float monnr = 0, jahrnr = 0;
     datteil(k[sta08], dattag, monnr, jahrnr);
     const double endmon = double(jahrnr) * 100 + monnr;
