@@ -4,6 +4,9 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "prozess.h"
 
 namespace fael::test {
@@ -129,6 +132,39 @@ TEST(Programm, HeutigesDatumAusDerOrtszeit) {
   EXPECT_EQ(e.status, 0) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find("uebertragen,FL200503.DAT,FL200501.DAT"), std::string::npos)
       << e.ausgabe;
+}
+
+TEST(Programm, VorschauStimmtAufDemBeispielverzeichnis) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const auto vorher = inhalt(v.pfad());
+  const Ergebnis csv = bash(im(v, in_anfuehrung(programm) + " --dry-run --format=csv"));
+  ASSERT_EQ(csv.status, 0) << csv.ausgabe;
+  EXPECT_EQ(inhalt(v.pfad()), vorher);
+  ASSERT_EQ(bash(im(v, in_anfuehrung(programm) + " >/dev/null")).status, 0);
+  const auto nachher = inhalt(v.pfad());
+
+  // Records the preview announced per file, against the records the run added there.
+  std::map<std::string, std::size_t> gemeldet, angehaengt;
+  std::set<std::string> geloescht, als_geloescht;
+  std::istringstream zeilen(csv.ausgabe);
+  for (std::string z; std::getline(zeilen, z);) {
+    const std::string aktion = z.substr(0, z.find(','));
+    const std::string datei =
+        z.substr(aktion.size() + 1, z.find(',', aktion.size() + 1) - aktion.size() - 1);
+    if (aktion == "neu" || aktion == "uebertragen") ++gemeldet[datei];
+    if (aktion == "loeschen") als_geloescht.insert(datei);
+  }
+  for (const auto& [name, b] : nachher) {
+    const auto alt = vorher.find(name);
+    const std::size_t vor = alt == vorher.end() ? 0 : alt->second.size() / 358;
+    if (b.size() / 358 > vor) angehaengt[name] = b.size() / 358 - vor;
+  }
+  for (const auto& [name, b] : vorher)
+    if (!nachher.count(name)) geloescht.insert(name);
+  EXPECT_EQ(gemeldet, angehaengt);
+  EXPECT_EQ(als_geloescht, geloescht);
+  EXPECT_FALSE(geloescht.empty());
 }
 
 }  // namespace
