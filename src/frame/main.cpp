@@ -1,8 +1,7 @@
 // faelreorg: rebuilds the monthly due-date files of the current directory from its master
 // file and today's date, then hands over to the main menu qtamain.pbc.
-#include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "frame/lauf.h"
@@ -38,17 +37,23 @@ constexpr char hilfe[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  auto plattform = fael::system_plattform();
+  const auto aus = [&](const std::string& text) { plattform->text_ausgeben(false, text); };
+  const auto falsch = [&](const std::string& text) {
+    plattform->text_ausgeben(true, "faelreorg: " + text + "\n" + aufruf);
+    return 2;
+  };
   bool probe = false;
   fael::Vorschauformat format = fael::Vorschauformat::tabelle;
   bool format_gesetzt = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (argc == 2 && arg == "--help") {
-      std::fputs(hilfe, stdout);
+      aus(hilfe);
       return 0;
     }
     if (argc == 2 && arg == "--version") {
-      std::printf("faelreorg %s\n", FAEL_VERSION);
+      aus(std::string("faelreorg ") + FAEL_VERSION + "\n");
       return 0;
     }
     if (arg == "--dry-run" && !probe) {
@@ -57,15 +62,15 @@ int main(int argc, char** argv) {
       format = arg == "--format=csv" ? fael::Vorschauformat::csv : fael::Vorschauformat::tabelle;
       format_gesetzt = true;
     } else {
-      std::fprintf(stderr, "faelreorg: unbekanntes Argument '%s'\n%s", argv[i], aufruf);
-      return 2;
+      return falsch("unbekanntes Argument '" + std::string(arg) + "'");
     }
   }
-  if (format_gesetzt && !probe) {
-    std::fprintf(stderr, "faelreorg: --format gilt nur mit --dry-run\n%s", aufruf);
-    return 2;
+  if (format_gesetzt && !probe) return falsch("--format gilt nur mit --dry-run");
+  if (probe) {
+    std::ostringstream vorschau;
+    const int status = fael::vorschau(*plattform, vorschau, format);
+    aus(vorschau.str());
+    return status;
   }
-  auto plattform = fael::system_plattform();
-  if (probe) return fael::vorschau(*plattform, std::cout, format);
   plattform->beenden(fael::lauf(*plattform));
 }

@@ -6,9 +6,11 @@
 // Every operation that fails throws Fehler with the failure code of the run.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bildschirm.h"
@@ -70,6 +72,13 @@ class Plattform {
   virtual void ausfuehren(const std::string& programm) = 0;
 
   virtual Bildschirm& bildschirm() = 0;
+  // Writes UTF-8 text (help, usage, the preview) to standard output or standard error so that
+  // it reads right there, also on a console with another code page.
+  virtual void text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
+    std::FILE* strom = fehlerausgabe ? stderr : stdout;
+    std::fwrite(utf8.data(), 1, utf8.size(), strom);
+    std::fflush(strom);
+  }
   [[noreturn]] virtual void beenden(int status) = 0;
 };
 

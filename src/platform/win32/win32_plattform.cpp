@@ -256,6 +256,25 @@ void Win32Plattform::ausfuehren(const std::string& programm) {
   beenden(static_cast<int>(status));
 }
 
+void Win32Plattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
+  std::FILE* strom = fehlerausgabe ? stderr : stdout;
+  std::fflush(strom);
+  const HANDLE h = ::GetStdHandle(fehlerausgabe ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD modus = 0;
+  if (h != INVALID_HANDLE_VALUE && h != nullptr && ::GetFileType(h) == FILE_TYPE_CHAR &&
+      ::GetConsoleMode(h, &modus)) {
+    std::wstring text;
+    for (const wchar_t c : breit(utf8)) {
+      if (c == L'\n') text += L'\r';
+      text += c;
+    }
+    DWORD geschrieben = 0;
+    ::WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &geschrieben, nullptr);
+    return;
+  }
+  Plattform::text_ausgeben(fehlerausgabe, utf8);
+}
+
 Bildschirm& Win32Plattform::bildschirm() {
   if (!bildschirm_) {
     if (const HANDLE aus = konsole()) {

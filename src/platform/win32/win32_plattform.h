@@ -49,6 +49,8 @@ class Win32Plattform final : public Plattform {
   // In a console the console screen (and a Ctrl-C handler that restores the console's colours
   // and cursor), otherwise the plain line output.
   Bildschirm& bildschirm() override;
+  // On a console as UTF-16 text, whatever the console's code page; elsewhere as UTF-8 bytes.
+  void text_ausgeben(bool fehlerausgabe, std::string_view utf8) override;
   [[noreturn]] void beenden(int status) override;
 
  private:
