@@ -231,6 +231,17 @@ struct Bilanz {
 
 // W3: the files of the 36 months before today's, each with 9999 due records: the due
 // records of master records 2 to 9999 for that month and one carried record of an
+// Writes one month's due-date file and counts it.
+void ablegen(const fs::path& verzeichnis, Monat m, const std::vector<char>& puffer,
+             std::uint64_t saetze, Bilanz& b) {
+  Ausgabe aus(verzeichnis / ("FL" + m.text() + ".DAT"));
+  aus.schreiben(puffer);
+  aus.schliessen();
+  ++b.dateien;
+  b.saetze += saetze;
+  b.bytes += puffer.size();
+}
+
 // earlier month. About half of them are open.
 Bilanz vergangene_gross(const fs::path& verzeichnis, const std::vector<fael::Stamsatz>& stamm,
                         Monat jetzt) {
@@ -251,12 +262,7 @@ Bilanz vergangene_gross(const fs::path& verzeichnis, const std::vector<fael::Sta
                                 monatstage(faellig.jahr, faellig.monat)));
       b.offen += offen ? 1 : 0;
     }
-    Ausgabe aus(verzeichnis / ("FL" + m.text() + ".DAT"));
-    aus.schreiben(puffer);
-    aus.schliessen();
-    ++b.dateien;
-    b.saetze += satzanzahl;
-    b.bytes += puffer.size();
+    ablegen(verzeichnis, m, puffer, static_cast<std::uint64_t>(satzanzahl), b);
   }
   return b;
 }
@@ -296,12 +302,7 @@ Bilanz vergangene_klein(const fs::path& verzeichnis, const std::vector<fael::Sta
                                 monatstage(m.jahr, m.monat)));
       b.offen += offen ? 1 : 0;
     }
-    Ausgabe aus(verzeichnis / ("FL" + m.text() + ".DAT"));
-    aus.schreiben(puffer);
-    aus.schliessen();
-    ++b.dateien;
-    b.saetze += static_cast<std::uint64_t>(anzahl);
-    b.bytes += puffer.size();
+    ablegen(verzeichnis, m, puffer, static_cast<std::uint64_t>(anzahl), b);
   }
   return b;
 }

@@ -17,20 +17,8 @@ Faelligkeitsdatei::Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, boo
   if (datei_) laenge_ = datei_->laenge();
 }
 
-Faelsatz Faelligkeitsdatei::lesen(std::uint64_t n) {
-  if (n < 1) throw Fehler(code::satznummer, "Satznummer unter 1");
-  Faelsatz s;
-  roh_lesen((n - 1) * faellaenge, s.bytes);
-  return s;
-}
-
 std::size_t Faelligkeitsdatei::roh_lesen(std::uint64_t offset, std::span<char> puffer) {
-  std::size_t gelesen = 0;
-  while (gelesen < puffer.size()) {
-    const std::size_t n = datei_->lesen(offset + gelesen, puffer.subspan(gelesen));
-    if (n == 0) break;
-    gelesen += n;
-  }
+  const std::size_t gelesen = datei_->lesen(offset, puffer);  // fewer only at the end
   std::memset(puffer.data() + gelesen, 0, puffer.size() - gelesen);
   return gelesen;
 }

@@ -28,12 +28,10 @@ class Faelligkeitsdatei {
   std::uint64_t satzanzahl() const { return laenge_ / faellaenge; }
   std::uint64_t anhaengeposition() const { return satzanzahl() * faellaenge; }
 
-  // Record n (1 .. satzanzahl()); below 1 is code 63; bytes behind the end read as 0.
-  Faelsatz lesen(std::uint64_t n);
   // Hands the whole records to the callback in order, at most satzblock records at a time.
   void alle_lesen(const std::function<void(std::span<const char>)>& block,
                   std::size_t satzblock = 2048);
-  // Reads bytes at an offset (fewer only at the end of the file).
+  // Reads bytes at an offset; what lies behind the end of the file reads as 0.
   std::size_t roh_lesen(std::uint64_t offset, std::span<char> puffer);
 
   // Appends whole records at the append position, over an incomplete trailing part. A

@@ -15,13 +15,7 @@ Stammdatei Stammdatei::lesen(Datenverzeichnis& dv, std::uint64_t hoechstens) {
   const std::uint64_t laenge = datei->laenge();
   const std::uint64_t saetze = std::min(laenge / stamlaenge, hoechstens);
   std::vector<char> bytes(saetze * stamlaenge);
-  std::size_t gelesen = 0;
-  while (gelesen < bytes.size()) {
-    const std::size_t n = datei->lesen(gelesen, std::span(bytes).subspan(gelesen));
-    if (n == 0) break;  // shorter than its length said: the rest stays unread
-    gelesen += n;
-  }
-  bytes.resize(gelesen);
+  bytes.resize(datei->lesen(0, bytes));  // fewer only if the file shrank meanwhile
   datei->schliessen();
   return Stammdatei(std::move(bytes), laenge);
 }

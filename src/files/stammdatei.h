@@ -16,9 +16,6 @@ class Stammdatei {
   // Opens stam.DAT (created empty when missing), takes its length and reads records 1 to
   // hoechstens. Only whole records count.
   static Stammdatei lesen(Datenverzeichnis& dv, std::uint64_t hoechstens);
-  // Built from bytes (tests, preview).
-  explicit Stammdatei(std::vector<char> bytes, std::uint64_t laenge);
-
   std::uint64_t laenge() const { return laenge_; }                   // of the file
   std::uint64_t satzanzahl() const { return laenge_ / stamlaenge; }  // whole records in the file
   std::uint64_t gelesen() const { return bytes_.size() / stamlaenge; }
@@ -26,6 +23,8 @@ class Stammdatei {
   Stamsatz satz(std::uint64_t n) const;
 
  private:
+  Stammdatei(std::vector<char> bytes, std::uint64_t laenge);
+
   std::vector<char> bytes_;
   std::uint64_t laenge_;
 };

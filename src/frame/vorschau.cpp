@@ -33,13 +33,7 @@ bool datendatei(const std::string& name) {
 
 Bytes ganz_lesen(Datei& d) {
   Bytes b(static_cast<std::size_t>(d.laenge()));
-  std::size_t n = 0;
-  while (n < b.size()) {
-    const std::size_t k = d.lesen(n, std::span(b).subspan(n));
-    if (k == 0) break;
-    n += k;
-  }
-  b.resize(n);
+  b.resize(d.lesen(0, b));
   return b;
 }
 

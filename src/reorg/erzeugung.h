@@ -2,7 +2,6 @@
 // The generation pass: every planned month's due-date file gets the due records of the plan
 // that it does not hold yet. Each month file is read once and written at most once.
 #include "files/datenverzeichnis.h"
-#include "files/stammdatei.h"
 #include "reorg/planung.h"
 
 namespace fael {
