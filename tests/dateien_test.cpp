@@ -13,7 +13,7 @@ TEST(Dateien, StammdateiZaehltNurGanzeSaetze) {
   struct Fall {
     std::size_t laenge, saetze;
   };
-  for (const Fall f : {Fall{0, 0}, Fall{333, 1}, Fall{1000, 3}, Fall{666, 2}}) {
+  for (const Fall f : {Fall{0, 0}, Fall{100, 0}, Fall{333, 1}, Fall{1000, 3}, Fall{666, 2}}) {
     SCOPED_TRACE(f.laenge);
     Verzeichnis v({1, 1, 2005});
     Bytes b(f.laenge);

@@ -15,7 +15,7 @@ Stammdatei Stammdatei::lesen(Datenverzeichnis& dv, std::uint64_t hoechstens) {
   const std::uint64_t laenge = datei->laenge();
   const std::uint64_t saetze = std::min(laenge / stamlaenge, hoechstens);
   std::vector<char> bytes(saetze * stamlaenge);
-  bytes.resize(datei->lesen(0, bytes));  // fewer only if the file shrank meanwhile
+  if (!bytes.empty()) bytes.resize(datei->lesen(0, bytes));  // fewer only if it shrank meanwhile
   datei->schliessen();
   return Stammdatei(std::move(bytes), laenge);
 }

@@ -33,7 +33,7 @@ bool datendatei(const std::string& name) {
 
 Bytes ganz_lesen(Datei& d) {
   Bytes b(static_cast<std::size_t>(d.laenge()));
-  b.resize(d.lesen(0, b));
+  if (!b.empty()) b.resize(d.lesen(0, b));
   return b;
 }
 

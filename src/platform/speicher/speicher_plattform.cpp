@@ -46,7 +46,7 @@ class SpeicherDatei : public Datei {
   std::size_t lesen(std::uint64_t offset, std::span<char> puffer) override {
     p_.pruefe({Op::lesen, pfad_, offset, puffer.size()});
     if (z_ == Zugriff::nur_schreiben) throw Fehler(code::zugriff_verweigert, "nur Schreibzugriff");
-    if (offset >= b_->size()) return 0;
+    if (puffer.empty() || offset >= b_->size()) return 0;
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), b_->size() - offset));
     std::memcpy(puffer.data(), b_->data() + offset, n);
