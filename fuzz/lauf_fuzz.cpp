@@ -39,7 +39,7 @@
 #include "frame/lauf.h"
 #include "platform/fehler.h"
 #include "platform/speicher/speicher_plattform.h"
-#include "reorg/protokoll.h"
+#include "reorg/journal.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ using Verzeichnisbild = std::map<std::string, Bytes>;
 constexpr std::size_t stamlaenge = fael::stamlaenge;
 constexpr std::size_t faellaenge = fael::faellaenge;
 const std::string ordnerpfad = "/daten/";
-const std::string journal = fael::protokollname;
+const std::string journal = fael::journalname;
 
 // ---------------------------------------------------------------------------------------
 // Reading the input.
@@ -384,7 +384,7 @@ void journal_anlegen(Leser& l, Bild& b, int jetzt) {
     SpeicherPlattform p;
     aufbauen(p, b);
     const Verzeichnisbild dateien = p.dateien();
-    fael::Uebertragsprotokoll j;
+    fael::Journal j;
     j.ziel = faelname(jetzt);
     const auto ziel = std::find_if(dateien.begin(), dateien.end(), [&](const auto& d) {
       return gleich_ohne_fall(grossname(d.first), j.ziel);
@@ -538,11 +538,10 @@ Bild bild_lesen(Leser& l) {
 bool erlaubter_code(int status) {
   namespace c = fael::code;
   static const std::set<int> codes = {
-      c::kein_speicher,         c::nicht_gefunden,     c::geraetefehler,
-      c::platte_voll,           c::satznummer,         c::zu_viele_dateien,
-      c::laufwerk_fehlt,        c::schreibschutz,      c::nicht_bereit,
-      c::datentraeger,          c::zugriff_verweigert, c::pfad_fehlt,
-      c::protokoll_widerspruch, c::unbekannt};
+      c::kein_speicher,       c::nicht_gefunden,   c::geraetefehler,      c::platte_voll,
+      c::satznummer,          c::zu_viele_dateien, c::laufwerk_fehlt,     c::schreibschutz,
+      c::nicht_bereit,        c::datentraeger,     c::zugriff_verweigert, c::pfad_fehlt,
+      c::journal_widerspruch, c::unbekannt};
   return codes.count(status) != 0;
 }
 

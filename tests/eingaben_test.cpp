@@ -7,7 +7,7 @@
 
 #include "frame/lauf.h"
 #include "reorg/erhebung.h"
-#include "reorg/protokoll.h"
+#include "reorg/journal.h"
 #include "testdaten.h"
 
 namespace fael::test {
@@ -112,15 +112,29 @@ TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
   // Torn while it was written: nothing of its carry-over had happened; the run is a normal one.
   for (const std::size_t n : {std::size_t(0), std::size_t(10), echt.size() - 1}) {
     auto v = grundlage();
-    v->datei(protokollname, Bytes(echt.begin(), echt.begin() + std::ptrdiff_t(n)));
+    v->datei(journalname, Bytes(echt.begin(), echt.begin() + std::ptrdiff_t(n)));
     ASSERT_EQ(lauf(v->p), 0);
     EXPECT_EQ(v->p.dateien(), richtig);
+  }
+  // A complete journal changed afterwards (line ends turned to CRLF by a text-mode copy, a
+  // blank added, a byte of it destroyed) is no torn one: nothing may be concluded from it, the
+  // run changes nothing and ends with 90.
+  std::string crlf;
+  for (const char c : echt) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string zerstoert = echt;
+  zerstoert[zerstoert.size() / 2] ^= 0x20;
+  for (const std::string& text : {crlf, echt + " ", zerstoert}) {
+    auto v = grundlage();
+    v->datei(journalname, Bytes(text.begin(), text.end()));
+    const auto vorher = v->p.dateien();
+    EXPECT_EQ(lauf(v->p), 90);
+    EXPECT_EQ(v->p.dateien(), vorher);
   }
   // Today's file shorter than the journal says, or holding records the carry-over would not
   // have written: code 90, and nothing is changed.
   struct Fall {
     const char* was;
-    Uebertragsprotokoll p;
+    Journal p;
     Bytes heute;
   };
   const Fall faelle[] = {
@@ -136,7 +150,7 @@ TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
     auto v = grundlage();
     v->datei("FL200503.DAT", f.heute);
     const std::string text = kodieren(f.p);
-    v->datei(protokollname, Bytes(text.begin(), text.end()));
+    v->datei(journalname, Bytes(text.begin(), text.end()));
     const auto vorher = v->p.dateien();
     EXPECT_EQ(lauf(v->p), 90);
     EXPECT_EQ(v->p.dateien(), vorher);

@@ -430,7 +430,8 @@ TEST_F(PosixPlattformTest, AusfuehrenErsetztDenProzess) {
       {"in anderer Schreibweise", "QTAMAIN.PBC", skript, P::owner_all, "gestartet 0\n"},
       {"fehlt", "", "", P::none, "fehler=53"},
       {"nicht ausfuehrbar", "qtamain.pbc", skript, P::owner_read | P::owner_write, "fehler=75"},
-      {"kein Programm", "qtamain.pbc", "kein Programm\n", P::owner_all, "fehler=99"},
+      {"kein Programm", "qtamain.pbc", "kein Programm\n", P::owner_all, "fehler=75"},
+      {"Interpreter fehlt", "qtamain.pbc", "#!/gibt/es/nicht\n", P::owner_all, "fehler=75"},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.was);

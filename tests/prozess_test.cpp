@@ -125,6 +125,8 @@ TEST(Programm, HeutigesDatumAusDerOrtszeit) {
   if (mit_adresspruefung) GTEST_SKIP() << "libfaketime und AddressSanitizer vertragen sich nicht";
   Arbeitsverzeichnis v;
   schreibe(v / "FL200501.DAT", std::string(357, ' ') + "0");
+  schreibe(v / "qtamain.pbc", "#!/bin/sh\nexit 0\n");
+  fs::permissions(v / "qtamain.pbc", fs::perms::owner_all);
   const Ergebnis e = bash("cd " + in_anfuehrung(v.pfad().string()) +
                           " && TZ=UTC faketime "
                           "'2005-03-15 12:00:00' " +

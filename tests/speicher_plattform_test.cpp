@@ -9,7 +9,7 @@ namespace {
 TEST(SpeicherPlattform, StromausfallBehaeltNurDasGesicherte) {
   SpeicherPlattform p;
   p.datei("/daten/FL199812.DAT", std::vector<char>(358, 'a'));
-  p.datei("/daten/fl199812.dat", std::vector<char>(358, 'b'));  // set-up replaces it
+  p.datei("/daten/fl199812.dat", std::vector<char>(358, 'b'));  // beside it, as spelled
   p.datei("/daten/weg.DAT", {'w'});
   p.entferne("/daten/weg.DAT");
   p.nur_lesen("/daten/fl199812.dat");
@@ -27,6 +27,7 @@ TEST(SpeicherPlattform, StromausfallBehaeltNurDasGesicherte) {
   p.loeschen("/daten/gesichert.DAT");  // not made durable: comes back
   p.stromausfall();
   EXPECT_EQ(p.dateien(), (std::map<std::string, std::vector<char>>{
+                             {"/daten/FL199812.DAT", std::vector<char>(358, 'a')},
                              {"/daten/fl199812.dat", std::vector<char>(358, 'b')},
                              {"/daten/gesichert.DAT", {'1', '2'}},
                              {"/daten/neu.DAT", {}}}));

@@ -3,7 +3,7 @@
 
 #include "frame/lauf.h"
 #include "reorg/erhebung.h"
-#include "reorg/protokoll.h"
+#include "reorg/journal.h"
 #include "testdaten.h"
 
 namespace fael::test {
@@ -34,7 +34,7 @@ TEST(Uebertrag, BeispielMaerz2005) {
             (std::vector<std::string>{"FL199812.DAT", "FL200503.DAT", "FL200504.DAT"}));
   EXPECT_EQ(v.inhalt("FL199812.DAT"), vor_1999);
   EXPECT_EQ(v.inhalt("FL200504.DAT"), spaeter);
-  EXPECT_FALSE(v.gibt(protokollname));
+  EXPECT_FALSE(v.gibt(journalname));
   EXPECT_EQ(v.p.offene_dateien(), 0);
 }
 
@@ -125,23 +125,40 @@ TEST(Uebertrag, NurLesbareAltdateiBeendetMitCode75UndVerliertNichts) {
   v.p.nur_lesen("/daten/FL200501.DAT");
   EXPECT_EQ(lauf(v.p), 75);
   EXPECT_EQ(v.inhalt("FL200501.DAT"), alt);
-  EXPECT_TRUE(v.gibt(protokollname));
+  EXPECT_TRUE(v.gibt(journalname));
   // Once the file may be deleted, the next run finishes without a second copy.
   v.p.nur_lesen("/daten/FL200501.DAT", false);
   ASSERT_EQ(lauf(v.p), 0);
   EXPECT_EQ(v.inhalt("FL200503.DAT"), alt);
-  EXPECT_FALSE(v.gibt(protokollname));
+  EXPECT_FALSE(v.gibt(journalname));
 }
 
-TEST(Protokoll, KodierenUndPruefen) {
-  const Uebertragsprotokoll p{"FL200503.DAT", 1074, {"FL200501.DAT", "fl200502.dat"}};
-  const std::string text = kodieren(p);
-  EXPECT_EQ(dekodieren(text), p);
-  for (std::size_t n = 0; n < text.size(); ++n)
-    EXPECT_EQ(dekodieren(text.substr(0, n)), std::nullopt);
-  std::string falsch = text;
-  falsch[falsch.find("1074")] = '2';
-  EXPECT_EQ(dekodieren(falsch), std::nullopt);
+TEST(Journal, KodierenUndPruefen) {
+  const Journal j{"FL200503.DAT", 1074, {"FL200501.DAT", "fl200502.dat"}};
+  const std::string text = kodieren(j);
+  const GelesenesJournal gelesen = dekodieren(text);
+  EXPECT_EQ(gelesen.zustand, GelesenesJournal::gueltig);
+  EXPECT_EQ(gelesen.journal, j);
+  // Cut short while it was written, perhaps with the zeros of a length that reached the disk
+  // before the bytes: torn.
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(dekodieren(text.substr(0, n)).zustand, GelesenesJournal::zerrissen);
+    EXPECT_EQ(dekodieren(text.substr(0, n) + std::string(300, '\0')).zustand,
+              GelesenesJournal::zerrissen);
+  }
+  // Complete, but changed afterwards: neither valid nor torn.
+  std::string crlf;
+  for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string ziffer = text;
+  ziffer[ziffer.find("1074")] = '2';
+  std::string name = text;
+  name[name.find("fl200502")] = 'F';
+  for (const std::string& falsch : {crlf, ziffer, name, text + " ", text + "\n", " " + text,
+                                    text.substr(0, 30) + "x" + text.substr(31)}) {
+    SCOPED_TRACE(falsch);
+    EXPECT_EQ(dekodieren(falsch).zustand, GelesenesJournal::ungueltig);
+  }
 }
 
 }  // namespace

@@ -1,59 +1,312 @@
-// The preview: it touches nothing, and what it reports is what the run then does.
+// The preview: it touches nothing, it ends with the code the run would end with, and what it
+// reports is what the run then does, step by step and in the run's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
-#include <sstream>
+#include <set>
 
+#include "files/satzaufbau.h"
 #include "frame/lauf.h"
 #include "frame/vorschau.h"
+#include "reorg/journal.h"
 #include "testdaten.h"
 
 namespace fael::test {
 namespace {
 
-std::vector<std::vector<std::string>> csv_zeilen(const std::string& text) {
-  std::vector<std::vector<std::string>> zeilen;
-  std::istringstream ein(text);
-  for (std::string z; std::getline(ein, z);) {
-    std::vector<std::string> felder;
-    std::istringstream f(z);
-    for (std::string feld; std::getline(f, feld, ',');) felder.push_back(feld);
-    if (!z.empty() && z.back() == ',') felder.push_back("");
-    zeilen.push_back(felder);
+using Zeilen = std::vector<std::vector<std::string>>;
+
+// RFC 4180, as the preview writes it.
+Zeilen csv_lesen(const std::string& text, char trenner = ',') {
+  Zeilen zeilen(1);
+  std::string feld;
+  bool zitat = false, feld_da = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (zitat) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        feld += '"';
+        ++i;
+      } else if (c == '"') {
+        zitat = false;
+      } else {
+        feld += c;
+      }
+    } else if (c == '"') {
+      zitat = feld_da = true;
+    } else if (c == trenner) {
+      zeilen.back().push_back(feld);
+      feld.clear();
+    } else if (c == '\n') {
+      zeilen.back().push_back(feld);
+      feld.clear();
+      zeilen.emplace_back();
+    } else if (c != '\r') {
+      feld += c;
+    }
   }
+  if (zeilen.back().empty()) zeilen.pop_back();
   return zeilen;
 }
 
-TEST(Vorschau, BeruehrtNichtsUndNenntJedeAktion) {
+struct Ergebnis {
+  int status;
+  std::string text;
+};
+
+Ergebnis vorschau_von(SpeicherPlattform& p, Vorschauformat format = Vorschauformat::csv) {
+  Ergebnis e{0, {}};
+  e.status = vorschau(p, {format, true}, [&](std::string_view t) {
+    e.text += t;
+    return true;
+  });
+  return e;
+}
+
+// (stanr, due date) of every whole record, by the rule of the files: a trailing region of
+// zero bytes belongs to the incomplete trailing part.
+std::vector<std::pair<std::string, std::string>> saetze_von(const Bytes& b) {
+  std::size_t ende = b.size();
+  while (ende > 0 && b[ende - 1] == 0) --ende;
+  std::vector<std::pair<std::string, std::string>> s;
+  for (std::size_t pos = 0; pos + faellaenge <= ende; pos += faellaenge) {
+    std::string nr(b.data() + pos + faelfelder[stanr].offset, faelfelder[stanr].breite);
+    nr.erase(nr.find_last_not_of(' ') + 1);
+    s.emplace_back(nr, std::string(b.data() + pos + faelfelder[drehdat].offset, 8));
+  }
+  return s;
+}
+
+// Runs the preview and then the run on the directory, and checks that the preview changed
+// nothing, ended as the run ended, and that every record the run added to a file and every
+// file it deleted was announced, in the run's order.
+void stimmt_ueberein(Verzeichnis& v) {
+  const auto vorher = v.p.dateien();
+  const Ergebnis e = vorschau_von(v.p);
+  ASSERT_EQ(v.p.dateien(), vorher) << "die Vorschau hat etwas verändert";
+  const int status = lauf(v.p);
+  ASSERT_EQ(e.status, status) << e.text;
+  if (status != 0) {
+    const Zeilen z = csv_lesen(e.text);
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(z.back()[0], "fehler") << e.text;
+    return;
+  }
+  const auto nachher = v.p.dateien();
+
+  // The journal of a stopped run: the records behind its length before are written anew.
+  std::string ziel;
+  std::size_t ab = 0;
+  if (const auto j = vorher.find("/daten/" + std::string(journalname)); j != vorher.end()) {
+    const GelesenesJournal g = dekodieren(std::string(j->second.begin(), j->second.end()));
+    if (g.zustand == GelesenesJournal::gueltig) {
+      ziel = "/daten/" + g.journal.ziel;
+      ab = g.journal.ziellaenge / faellaenge;
+    }
+  }
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> gemeldet;
+  std::set<std::string> als_geloescht;
+  const Zeilen zeilen = csv_lesen(e.text);
+  ASSERT_FALSE(zeilen.empty());
+  EXPECT_EQ(zeilen[0], (std::vector<std::string>{"aktion", "datei", "quelle", "stanr", "name",
+                                                 "intervall", "faellig", "hinweis"}));
+  for (const auto& f : zeilen) {
+    ASSERT_EQ(f.size(), 8u);
+    std::string datum = f[6];
+    datum.erase(std::remove(datum.begin(), datum.end(), '-'), datum.end());
+    if (f[0] == "neu" || f[0] == "uebertragen")
+      gemeldet["/daten/" + f[1]].emplace_back(f[3], datum);
+    if (f[0] == "loeschen") EXPECT_TRUE(als_geloescht.insert("/daten/" + f[1]).second) << f[1];
+  }
+  // Every file that went was announced, and every announced one is gone (a journal's target
+  // may be created and deleted in the same run).
+  for (const auto& [pfad, b] : vorher)
+    if (!nachher.count(pfad) && pfad != "/daten/" + std::string(journalname))
+      EXPECT_TRUE(als_geloescht.count(pfad)) << pfad;
+  for (const std::string& pfad : als_geloescht) {
+    EXPECT_FALSE(nachher.count(pfad)) << pfad;
+    gemeldet.erase(pfad);
+  }
+
+  for (const auto& [pfad, b] : nachher) {
+    if (pfad.find("/FL") == std::string::npos && pfad.find("/fl") == std::string::npos) continue;
+    SCOPED_TRACE(pfad);
+    const auto danach = saetze_von(b);
+    const auto neu = gemeldet[pfad];
+    gemeldet.erase(pfad);
+    ASSERT_GE(danach.size(), neu.size());
+    EXPECT_TRUE(std::equal(neu.begin(), neu.end(), danach.end() - std::ptrdiff_t(neu.size())));
+    // Before the announced records: what the file held, whole.
+    const std::size_t behalten = danach.size() - neu.size();
+    const auto alt = vorher.count(pfad) ? saetze_von(vorher.at(pfad))
+                                        : std::vector<std::pair<std::string, std::string>>{};
+    if (pfad == ziel) {
+      EXPECT_GE(behalten, std::min(ab, alt.size()));
+    } else {
+      EXPECT_EQ(behalten, alt.size());
+    }
+    ASSERT_LE(behalten, alt.size());
+    EXPECT_TRUE(std::equal(danach.begin(), danach.begin() + std::ptrdiff_t(behalten), alt.begin()));
+  }
+  for (const auto& [pfad, saetze] : gemeldet) EXPECT_TRUE(saetze.empty()) << pfad;
+}
+
+TEST(Vorschau, BeruehrtNichtsUndNenntJedenSchrittInDerReihenfolgeDesLaufs) {
   Verzeichnis v({15, 3, 2005});
   v.p.entferne("/daten/qtamain.pbc");
   v.datei("FL200412.DAT", {});
   v.datei("FL200501.DAT", saetze({faelsatz(5, "20050110", "9"), faelsatz(7, "20050120")}));
   const auto vorher = v.p.dateien();
-  std::ostringstream aus;
-  EXPECT_EQ(vorschau(v.p, aus, Vorschauformat::csv), 0);
+  const Ergebnis e = vorschau_von(v.p);
+  EXPECT_EQ(e.status, 53);
   EXPECT_EQ(v.p.dateien(), vorher);  // not even stam.DAT is created
   for (const Operation& o : v.p.protokoll)
-    EXPECT_TRUE(o.op == Op::oeffnen || o.op == Op::laenge || o.op == Op::lesen ||
+    EXPECT_TRUE(o.pfad.empty() || o.op == Op::oeffnen || o.op == Op::laenge || o.op == Op::lesen ||
                 o.op == Op::schliessen || o.op == Op::eintraege || o.op == Op::sperren)
-        << opname(o.op);
-  EXPECT_EQ(aus.str(),
-            "aktion,datei,quelle,eintrag,intervall,faellig\n"
-            "loeschen,FL200412.DAT,,,,\n"
-            "loeschen,FL200501.DAT,,,,\n"
-            "entfaellt,,FL200501.DAT,5,monatlich,20050110\n"
-            "uebertragen,FL200503.DAT,FL200501.DAT,7,monatlich,20050120\n");
-  std::ostringstream tabelle;
-  vorschau(v.p, tabelle, Vorschauformat::tabelle);
-  EXPECT_NE(tabelle.str().find("Summe: 0 neue S\xc3\xa4tze, 1 \xc3\xbc"
-                               "bertragen, 1 geschlossene entfallen, 2 Dateien gel\xc3\xb6scht."),
-            std::string::npos)
-      << tabelle.str();
-  EXPECT_NE(tabelle.str().find("qtamain.pbc fehlt"), std::string::npos);
-  EXPECT_NE(tabelle.str().find("stam.DAT fehlt"), std::string::npos);
+        << opname(o.op) << " " << o.pfad;
+  EXPECT_EQ(e.text,
+            "aktion,datei,quelle,stanr,name,intervall,faellig,hinweis\n"
+            "stam_anlegen,stam.DAT,,,,,,\n"
+            "loeschen,FL200412.DAT,,,,,,leer\n"
+            "entfaellt,,FL200501.DAT,5,M\xc3\xbcller GmbH,monatlich,2005-01-10,\n"
+            "uebertragen,FL200503.DAT,FL200501.DAT,7,M\xc3\xbcller GmbH,monatlich,2005-01-20,\n"
+            "loeschen,FL200501.DAT,,,,,,\n"
+            "fehler,,,,,,,Code 53: fehlt: qtamain.pbc\n");
+  const Ergebnis t = vorschau_von(v.p, Vorschauformat::tabelle);
+  EXPECT_NE(
+      t.text.find("Summe: 0 neue S\xc3\xa4tze, 1 Satz \xc3\xbc"
+                  "bertragen, 1 geschlossener Satz entf\xc3\xa4llt, 2 Dateien gel\xc3\xb6scht."),
+      std::string::npos)
+      << t.text;
+  EXPECT_NE(t.text.find("Der Lauf w\xc3\xbcrde mit Code 53 enden"), std::string::npos);
+  EXPECT_NE(t.text.find("stam.DAT fehlt"), std::string::npos);
+  // The spreadsheet form: the same rows, with semicolons, a byte order mark and CRLF.
+  const Ergebnis x = vorschau_von(v.p, Vorschauformat::excel);
+  ASSERT_TRUE(
+      x.text.starts_with("\xef\xbb\xbf"
+                         "aktion;datei;quelle;stanr;"));
+  EXPECT_EQ(csv_lesen(x.text.substr(3), ';'), csv_lesen(e.text));
+  EXPECT_NE(x.text.find("2005-01-20;\r\n"), std::string::npos);
 }
 
-// A random directory: entries of every interval, files in the window, past files.
+// Directories at the edges: each is previewed and then run, and the two must agree.
+TEST(Vorschau, SagtDenLaufAuchAnDenRaendernVoraus) {
+  struct Fall {
+    const char* was;
+    std::function<void(Verzeichnis&)> aufbau;
+    int status;
+  };
+  const auto satz = [](int nr, const char* datum, const char* status = "0") {
+    return saetze({faelsatz(nr, datum, status)});
+  };
+  const Fall faelle[] = {
+      {"zwei Schreibweisen eines vergangenen Monats",
+       [&](Verzeichnis& v) {
+         v.datei("FL200502.DAT", satz(3, "20050215", "9"));
+         v.datei("fl200502.dat", satz(4, "20050216"));
+       },
+       0},
+      {"nur lesbare vergangene Datei",
+       [&](Verzeichnis& v) {
+         v.datei("FL200502.DAT", satz(4, "20050216"));
+         v.p.nur_lesen("/daten/FL200502.DAT");
+       },
+       75},
+      {"Hauptmen\xc3\xbc nicht startbar", [](Verzeichnis& v) { v.p.ausfuehrbar.clear(); }, 75},
+      {"Datenverzeichnis ohne Schreibrecht", [](Verzeichnis& v) { v.p.ordner("/daten", false); },
+       75},
+      {"Verzeichnis mit dem Namen eines Monats vor 1999",
+       [](Verzeichnis& v) { v.p.ordner("/daten/FL199812.DAT"); }, 0},
+      {"Verzeichnis mit dem Namen der heutigen Datei",
+       [](Verzeichnis& v) { v.p.ordner("/daten/FL200503.DAT"); }, 75},
+      {"Stammdatei gro\xc3\x9f geschrieben",
+       [](Verzeichnis& v) {
+         v.p.entferne("/daten/stam.DAT");
+         v.datei("STAM.DAT", stamdatei({{"monatlich", "31.01.2005", "31.12.2009"}}));
+       },
+       0},
+      {"zerrissenes Journal",
+       [](Verzeichnis& v) {
+         const std::string j = kodieren({"FL200503.DAT", 0, {"FL200502.DAT"}});
+         v.datei(journalname, Bytes(j.begin(), j.begin() + 30));
+         v.datei("FL200502.DAT", saetze({faelsatz(4, "20050216")}));
+       },
+       0},
+      {"ver\xc3\xa4ndertes Journal",
+       [](Verzeichnis& v) {
+         const std::string j = kodieren({"FL200503.DAT", 0, {"FL200502.DAT"}}) + " ";
+         v.datei(journalname, Bytes(j.begin(), j.end()));
+       },
+       90},
+      {"Nullbytes hinter den Saetzen",
+       [](Verzeichnis& v) {
+         Bytes b = saetze({faelsatz(2, "20050331")});
+         b.resize(b.size() + 2 * faellaenge, '\0');
+         v.datei("FL200503.DAT", b);
+         Bytes alt = saetze({faelsatz(4, "20050216")});
+         alt.resize(alt.size() + 100, '\0');
+         v.datei("FL200502.DAT", alt);
+       },
+       0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Verzeichnis v({15, 3, 2005});
+    v.datei("stam.DAT", stamdatei({{"monatlich", "31.01.2005", "31.12.2009"},
+                                   {"viertelj\x84hrlich", "15.02.2005", "31.12.2009"}}));
+    f.aufbau(v);
+    const auto vorher = v.p.dateien();
+    EXPECT_EQ(vorschau_von(v.p).status, f.status);
+    EXPECT_EQ(v.p.dateien(), vorher);
+    stimmt_ueberein(v);
+  }
+}
+
+// A carry-over stopped on the last day of a month, previewed on the first of the next: the
+// preview finishes it as the run does, and counts nothing twice.
+TEST(Vorschau, NachEinemUnterbrochenenUebertragDesVormonats) {
+  const auto aufbau = [] {
+    auto v = std::make_unique<Verzeichnis>(Datum{30, 11, 2026});
+    v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.2025", "31.12.2028"}}));
+    std::vector<Faelsatz> alt;
+    for (int i = 0; i < 4500; ++i)
+      alt.push_back(faelsatz(2 + i % 9000, "20261015", i % 3 ? "0" : "9"));
+    v->datei("FL202610.DAT", saetze(alt));
+    return v;
+  };
+  // The first write into November's file is planning's, the two after it the carry-over's
+  // blocks of 2048 and 952 records; each is stopped half-way.
+  for (const std::uint64_t halt : {std::uint64_t(2), std::uint64_t(3)}) {
+    SCOPED_TRACE(halt);
+    auto v = aufbau();
+    std::uint64_t schreiben = 0;
+    v->p.eingriff = [&](const Operation& o) {
+      if (o.op == Op::schreiben && o.pfad == "/daten/FL202611.DAT" && ++schreiben == halt)
+        return Eingriff{Eingriff::abbruch, 0, o.laenge / 2};
+      return Eingriff{};
+    };
+    EXPECT_THROW(lauf(v->p), Abbruch);
+    v->p.eingriff = nullptr;
+    ASSERT_TRUE(v->gibt(journalname));
+    v->p.datum = {1, 12, 2026};
+    const Ergebnis t = vorschau_von(v->p, Vorschauformat::tabelle);
+    EXPECT_NE(t.text.find("Ein unterbrochener \xc3\x9c"
+                          "bertrag nach FL202611.DAT"),
+              std::string::npos)
+        << t.text.substr(0, 2000);
+    EXPECT_NE(t.text.find("zuvor beim Abschluss des unterbrochenen \xc3\x9c"
+                          "bertrags 3000 S\xc3\xa4tze"),
+              std::string::npos)
+        << t.text.substr(t.text.size() - 500);
+    stimmt_ueberein(*v);
+  }
+}
+
+// A random directory: entries of every interval, files in the window, past files, and the
+// things real directories hold: other spellings, torn tails and zero tails, statuses other
+// than 0 and 9, protected and unreadable files, directories with data file names, journals.
 std::unique_ptr<Verzeichnis> zufallsverzeichnis(std::mt19937& z) {
   const int jahr = 2003 + int(z() % 25), monat = 1 + int(z() % 12);
   auto v = std::make_unique<Verzeichnis>(Datum{int(1 + z() % 28), monat, jahr});
@@ -69,55 +322,60 @@ std::unique_ptr<Verzeichnis> zufallsverzeichnis(std::mt19937& z) {
   for (int i = 0, n = int(z() % 12); i < n; ++i)
     e.push_back({intervalle[z() % 7], datum(jahr - 2 + int(z() % 3)),
                  datum(jahr + int(z() % 3) - 1), z() % 8 ? "1" : "0"});
-  v->datei("stam.DAT", stamdatei(e));
+  v->datei(z() % 6 ? "stam.DAT" : "STAM.DAT", stamdatei(e));
+  const char* status[] = {"0", "9", " ", "1", "A", "8"};
+  std::vector<std::string> namen;
   for (int k = -4; k <= 3; ++k) {
     if (z() % 2) continue;
     int j = jahr, m = monat + k;
     if (m < 1) m += 12, --j;
     if (m > 12) m -= 12, ++j;
-    std::vector<Faelsatz> s;
-    for (int i = 0, n = int(z() % 4); i < n; ++i)
-      s.push_back(faelsatz(int(2 + z() % 12), std::to_string(j * 10000 + m * 100 + 1),
-                           z() % 3 ? "0" : "9"));
-    Bytes b = saetze(s);
-    if (z() % 4 == 0) b.insert(b.end(), z() % 300, 'r');
-    v->datei("FL" + std::to_string(j * 100 + m) + ".DAT", b);
+    for (const char* vorsilbe : {"FL", "fl"}) {
+      if (std::string(vorsilbe) == "fl" && z() % 4) continue;
+      std::vector<Faelsatz> s;
+      for (int i = 0, n = int(z() % 4); i < n; ++i)
+        s.push_back(
+            faelsatz(int(2 + z() % 12), std::to_string(j * 10000 + m * 100 + 1), status[z() % 6]));
+      Bytes b = saetze(s);
+      if (z() % 5 == 0) b.insert(b.end(), z() % 300, 'r');
+      if (z() % 5 == 0) b.insert(b.end(), z() % 800, '\0');
+      const std::string name =
+          vorsilbe + std::to_string(j * 100 + m) + (vorsilbe[0] == 'F' ? ".DAT" : ".dat");
+      v->datei(name, b);
+      namen.push_back(name);
+    }
+  }
+  if (!namen.empty() && z() % 12 == 0) v->p.nur_lesen("/daten/" + namen[z() % namen.size()]);
+  if (!namen.empty() && z() % 15 == 0) v->p.kein_zugriff("/daten/" + namen[z() % namen.size()]);
+  if (z() % 20 == 0) v->p.ordner("/daten/FL" + std::to_string(jahr * 100 + monat) + ".DAT");
+  if (z() % 20 == 0) v->p.ausfuehrbar.clear();
+  // A journal: torn, or left by a run stopped at a random operation.
+  if (z() % 8 == 0) {
+    const std::string j = kodieren({"FL200101.DAT", 0, {"FL200012.DAT"}});
+    v->datei(journalname, Bytes(j.begin(), j.begin() + std::ptrdiff_t(z() % j.size())));
+  } else if (z() % 4 == 0) {
+    const std::uint64_t halt = 1 + z() % 40;
+    std::uint64_t n = 0;
+    v->p.eingriff = [&](const Operation&) {
+      return ++n == halt ? Eingriff{Eingriff::abbruch, 0, z() % 400} : Eingriff{};
+    };
+    try {
+      lauf(v->p);
+    } catch (const Abbruch&) {
+    }
+    v->p.eingriff = nullptr;
+    v->p.datum.tag = std::min(28, v->p.datum.tag + 1);
+    if (z() % 3 == 0) v->p.datum = {1, monat % 12 + 1, monat == 12 ? jahr + 1 : jahr};
   }
   return v;
 }
 
 TEST(Vorschau, StimmtMitDemLaufUeberein) {
   std::mt19937 z(4711);
-  for (int runde = 0; runde < 200; ++runde) {
+  for (int runde = 0; runde < 400; ++runde) {
     SCOPED_TRACE(runde);
     auto v = zufallsverzeichnis(z);
-    std::ostringstream aus;
-    ASSERT_EQ(vorschau(v->p, aus, Vorschauformat::csv), 0);
-    const auto vorher = v->p.dateien();
-    ASSERT_EQ(lauf(v->p), 0);
-    const auto nachher = v->p.dateien();
-
-    // What the run appended to each file, as (entry, due date), and what it deleted.
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> angehaengt, gemeldet;
-    std::set<std::string> geloescht, als_geloescht_gemeldet;
-    for (const auto& [pfad, b] : nachher) {
-      const auto alt = vorher.find(pfad);
-      const std::size_t start =
-          alt == vorher.end() ? 0 : alt->second.size() / faellaenge * faellaenge;
-      if (alt != vorher.end() && alt->second == b) continue;
-      const auto nr = feldwerte(Bytes(b.begin() + std::ptrdiff_t(start), b.end()), stanr);
-      const auto d = drehdaten(Bytes(b.begin() + std::ptrdiff_t(start), b.end()));
-      for (std::size_t i = 0; i < nr.size(); ++i)
-        angehaengt[pfad.substr(7)].emplace_back(nr[i].substr(0, nr[i].find(' ')), d[i]);
-    }
-    for (const auto& [pfad, b] : vorher)
-      if (!nachher.count(pfad)) geloescht.insert(pfad.substr(7));
-    for (const auto& f : csv_zeilen(aus.str())) {
-      if (f[0] == "neu" || f[0] == "uebertragen") gemeldet[f[1]].emplace_back(f[3], f[5]);
-      if (f[0] == "loeschen") als_geloescht_gemeldet.insert(f[1]);
-    }
-    EXPECT_EQ(gemeldet, angehaengt);
-    EXPECT_EQ(als_geloescht_gemeldet, geloescht);
+    stimmt_ueberein(*v);
   }
 }
 

@@ -131,4 +131,29 @@ void datpruef(float tag, float monat, float jahr, std::string& daterg) {
   }
 }
 
+bool lesbares_datum(const std::string& dattext) {
+  // Where the digits of day, month and year stand in each layout; every other place holds a
+  // full stop.
+  struct Form {
+    std::size_t laenge, tag, monat, jahr, jahrstellen;
+  };
+  static constexpr Form formen[] = {
+      {10, 0, 3, 6, 4}, {8, 0, 3, 6, 2}, {8, 0, 2, 4, 4}, {6, 0, 2, 4, 2}};
+  const bool mit_punkt = dattext.find('.') != std::string::npos;
+  for (const Form& f : formen) {
+    if (dattext.size() != f.laenge || mit_punkt != (f.monat == 3)) continue;
+    const auto ziffern = [&](std::size_t von, std::size_t n) {
+      for (std::size_t i = von; i < von + n; ++i)
+        if (dattext[i] < '0' || dattext[i] > '9') return false;
+      return true;
+    };
+    if (!ziffern(f.tag, 2) || !ziffern(f.monat, 2) || !ziffern(f.jahr, f.jahrstellen)) continue;
+    if (mit_punkt && (dattext[2] != '.' || dattext[5] != '.')) continue;
+    const int tag = (dattext[f.tag] - '0') * 10 + (dattext[f.tag + 1] - '0');
+    const int monat = (dattext[f.monat] - '0') * 10 + (dattext[f.monat + 1] - '0');
+    return tag >= 1 && tag <= 31 && monat >= 1 && monat <= 12;
+  }
+  return false;
+}
+
 }  // namespace fael

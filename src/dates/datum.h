@@ -14,6 +14,11 @@ void feldkurz(std::string& text);
 // two-character day text and the month and year numbers. Two-digit years get "20" in front.
 void datteil(const std::string& dattext, std::string& dattag, float& datmonnr, float& datjahrnr);
 
+// Whether a trimmed date text has one of the four layouts of datteil() with digits in every
+// place, a month from 01 to 12 and a day from 01 to 31. datteil() splits any text; this says
+// whether what it gives is a date at all.
+bool lesbares_datum(const std::string& dattext);
+
 // Sets daterg to "" for a valid calendar date and to "Datumfehler" otherwise. Years from
 // 1900 to 2099 are leap years when divisible by 4; every other year counts as a leap year.
 void datpruef(float tag, float monat, float jahr, std::string& daterg);

@@ -1,5 +1,6 @@
 #pragma once
 // The data directory of a run: every data file lies in it and is reached by its name.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +20,22 @@ class Datenverzeichnis {
   std::string pfad_zu(std::string_view name) const {
     return pfad_ + plattform_.trenner() + std::string(name);
   }
-  std::unique_ptr<Datei> oeffnen(std::string_view name, bool anlegen) {
-    return plattform_.oeffnen(pfad_zu(name), anlegen);
+  // A name the program builds matches any letter case; a name read from the directory is
+  // looked up genau.
+  std::unique_ptr<Datei> oeffnen(std::string_view name, bool anlegen,
+                                 Schreibweise s = Schreibweise::beliebig) {
+    return plattform_.oeffnen(pfad_zu(name), anlegen, s);
   }
-  void loeschen(std::string_view name) { plattform_.loeschen(pfad_zu(name)); }
+  void loeschen(std::string_view name, Schreibweise s = Schreibweise::beliebig) {
+    plattform_.loeschen(pfad_zu(name), s);
+  }
   std::vector<std::string> eintraege() { return plattform_.eintraege(pfad_zu("")); }
   void sichern() { plattform_.verzeichnis_sichern(pfad_zu("")); }
+  // Exclusive for a reorganisation, shared for reading (see Plattform::sperren).
+  bool sperren(bool geteilt = false, const std::function<void()>& wartet = {}) {
+    return plattform_.sperren(pfad_zu(""), geteilt, wartet);
+  }
+  const std::string& pfad() const { return pfad_; }
   Plattform& plattform() { return plattform_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "files/faelligkeitsdatei.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -8,13 +9,49 @@
 
 namespace fael {
 
+namespace {
+
+// The position behind the last byte that is not zero, or nullopt when all are zero.
+std::optional<std::size_t> hinter_letztem_byte(std::span<const char> bytes) {
+  for (std::size_t i = bytes.size(); i > 0; --i)
+    if (bytes[i - 1] != 0) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string faelname(double monatsschluessel) {
   return "FL" + monatstext(monatsschluessel) + ".DAT";
 }
 
-Faelligkeitsdatei::Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen)
-    : name_(std::move(name)), datei_(dv.oeffnen(name_, anlegen)) {
+Faelligkeitsdatei::Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen,
+                                     Schreibweise s)
+    : name_(std::move(name)), datei_(dv.oeffnen(name_, false, s)) {
+  if (!datei_ && anlegen) {
+    datei_ = dv.oeffnen(name_, true, s);
+    angelegt_ = true;
+  }
   if (datei_) laenge_ = datei_->laenge();
+}
+
+std::uint64_t Faelligkeitsdatei::datenende() {
+  if (datenende_) return *datenende_;
+  // From the end backwards, one block at a time; almost always the last byte is not zero.
+  constexpr std::uint64_t block = 4096;
+  std::array<char, block> puffer;
+  std::uint64_t ende = laenge_;
+  while (ende > 0) {
+    const std::uint64_t von = (ende - 1) / block * block;
+    const auto n = static_cast<std::size_t>(ende - von);
+    roh_lesen(von, std::span(puffer).first(n));
+    if (const auto hinter = hinter_letztem_byte(std::span(puffer).first(n))) {
+      ende = von + *hinter;
+      break;
+    }
+    ende = von;
+  }
+  datenende_ = ende;
+  return ende;
 }
 
 std::size_t Faelligkeitsdatei::roh_lesen(std::uint64_t offset, std::span<char> puffer) {
@@ -42,8 +79,16 @@ void Faelligkeitsdatei::anhaengen(std::span<const char> saetze) {
 
 void Faelligkeitsdatei::schreiben_ab(std::uint64_t offset, std::span<const char> saetze) {
   if (saetze.empty()) return;
+  const std::uint64_t ende = offset + saetze.size();
+  const std::uint64_t daten_vorher = datenende();
   try {
     datei_->schreiben(offset, saetze);
+    // Zero bytes left behind the new records, never written, go: the file then ends on its
+    // last record, as after a run that was not interrupted.
+    if (laenge_ > ende && daten_vorher <= ende) {
+      datei_->kuerzen(ende);
+      laenge_ = ende;
+    }
   } catch (const Fehler&) {
     try {
       datei_->kuerzen(laenge_);
@@ -52,7 +97,14 @@ void Faelligkeitsdatei::schreiben_ab(std::uint64_t offset, std::span<const char>
     }
     throw;
   }
-  laenge_ = std::max<std::uint64_t>(laenge_, offset + saetze.size());
+  laenge_ = std::max(laenge_, ende);
+  if (daten_vorher <= ende) {
+    const auto hinter = hinter_letztem_byte(saetze);
+    if (hinter)
+      datenende_ = offset + *hinter;
+    else if (daten_vorher > offset)
+      datenende_.reset();  // zeros written over the end: look again when asked
+  }
 }
 
 void Faelligkeitsdatei::sichern() { datei_->sichern(); }

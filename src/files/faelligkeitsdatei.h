@@ -1,10 +1,18 @@
 #pragma once
 // A monthly due-date file FLyyyymm.DAT: 358-byte due records, no header. Only whole records
-// count; an incomplete trailing part (left by a torn write) is never read and is the place
-// where the next append goes.
+// count; an incomplete trailing part is never read and is the place where the next append goes.
+//
+// The incomplete trailing part also takes in a trailing region of zero bytes. A power loss
+// can leave a file longer than the bytes that reached the disk (ext4 commits the new length of
+// an append inside the file's last block before the block's data), and what was never written
+// reads as zeros. A due record never ends in a zero byte (its last field is the due date,
+// padded with blanks), so a trailing zero byte is never part of a written record: such bytes,
+// and a record torn by them, are not records, are never carried and are overwritten by the
+// next append.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,15 +26,19 @@ std::string faelname(double monatsschluessel);
 
 class Faelligkeitsdatei {
  public:
-  // Opens the file; a missing one is created empty when anlegen is set, otherwise the
-  // object is not offen().
-  Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen);
+  // Opens the file; a missing one is created empty when anlegen is set (angelegt() tells),
+  // otherwise the object is not offen().
+  Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen,
+                    Schreibweise s = Schreibweise::beliebig);
 
   bool offen() const { return datei_ != nullptr; }
+  bool angelegt() const { return angelegt_; }
   const std::string& name() const { return name_; }
-  std::uint64_t laenge() const { return laenge_; }
-  std::uint64_t satzanzahl() const { return laenge_ / faellaenge; }
-  std::uint64_t anhaengeposition() const { return satzanzahl() * faellaenge; }
+  std::uint64_t laenge() const { return laenge_; }  // every byte of the file
+  // Where the written bytes end: the length without a trailing region of zero bytes.
+  std::uint64_t datenende();
+  std::uint64_t satzanzahl() { return datenende() / faellaenge; }
+  std::uint64_t anhaengeposition() { return satzanzahl() * faellaenge; }
 
   // Hands the whole records to the callback in order, at most satzblock records at a time.
   void alle_lesen(const std::function<void(std::span<const char>)>& block,
@@ -47,7 +59,9 @@ class Faelligkeitsdatei {
  private:
   std::string name_;
   std::unique_ptr<Datei> datei_;
+  bool angelegt_ = false;
   std::uint64_t laenge_ = 0;
+  std::optional<std::uint64_t> datenende_;
 };
 
 }  // namespace fael

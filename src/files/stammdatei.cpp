@@ -5,19 +5,36 @@
 
 namespace fael {
 
-Stammdatei::Stammdatei(std::vector<char> bytes, std::uint64_t laenge)
-    : bytes_(std::move(bytes)), laenge_(laenge) {
+Stammdatei::Stammdatei(std::vector<char> bytes, std::uint64_t laenge, bool angelegt)
+    : bytes_(std::move(bytes)), laenge_(laenge), angelegt_(angelegt) {
   bytes_.resize(bytes_.size() / stamlaenge * stamlaenge);
 }
 
-Stammdatei Stammdatei::lesen(Datenverzeichnis& dv, std::uint64_t hoechstens) {
-  auto datei = dv.oeffnen(stamname, true);
+Stammdatei Stammdatei::lesen(Datenverzeichnis& dv, std::uint64_t hoechstens,
+                             const std::function<void(std::uint64_t, const Stamsatz&)>& darueber) {
+  auto datei = dv.oeffnen(stamname, false);
+  const bool angelegt = !datei;
+  if (angelegt) datei = dv.oeffnen(stamname, true);
   const std::uint64_t laenge = datei->laenge();
   const std::uint64_t saetze = std::min(laenge / stamlaenge, hoechstens);
   std::vector<char> bytes(saetze * stamlaenge);
   if (!bytes.empty()) bytes.resize(datei->lesen(0, bytes));  // fewer only if it shrank meanwhile
+  if (darueber) {
+    std::vector<char> block(2048 * stamlaenge);
+    Stamsatz satz;
+    for (std::uint64_t n = saetze + 1; n <= laenge / stamlaenge;) {
+      const std::uint64_t anzahl = std::min<std::uint64_t>(2048, laenge / stamlaenge - n + 1);
+      const std::size_t gelesen =
+          datei->lesen((n - 1) * stamlaenge, std::span(block).first(anzahl * stamlaenge));
+      if (gelesen < stamlaenge) break;
+      for (std::size_t pos = 0; pos + stamlaenge <= gelesen; pos += stamlaenge, ++n) {
+        std::memcpy(satz.bytes.data(), block.data() + pos, stamlaenge);
+        darueber(n, satz);
+      }
+    }
+  }
   datei->schliessen();
-  return Stammdatei(std::move(bytes), laenge);
+  return Stammdatei(std::move(bytes), laenge, angelegt);
 }
 
 Stamsatz Stammdatei::satz(std::uint64_t n) const {

@@ -67,9 +67,11 @@ int main(int argc, char** argv) {
   }
   if (format_gesetzt && !probe) return falsch("--format gilt nur mit --dry-run");
   if (probe) {
-    std::ostringstream vorschau;
-    const int status = fael::vorschau(*plattform, vorschau, format);
-    aus(vorschau.str());
+    const int status = fael::vorschau(*plattform, {format, true}, [&](std::string_view text) {
+      return plattform->text_ausgeben(false, text);
+    });
+    if (status == fael::ausgabe_fehlgeschlagen)
+      plattform->text_ausgeben(true, "faelreorg: die Vorschau konnte nicht ausgegeben werden\n");
     return status;
   }
   plattform->beenden(fael::lauf(*plattform));

@@ -1,15 +1,30 @@
 #pragma once
-// The preview: the whole run carried out on a copy of the data files in memory, so that
-// what it reports is exactly what the run would do; the directory itself is not touched.
-#include <ostream>
+// The preview: the whole reorganisation carried out over the real files without changing any
+// of them (Ueberlagerung), each step shown as the run takes it, in the run's order. What it
+// shows is what the run would do, because it is the run's own code that does it.
+#include <functional>
+#include <string_view>
 
 #include "platform/plattform.h"
 
 namespace fael {
 
-enum class Vorschauformat { tabelle, csv };
+enum class Vorschauformat {
+  tabelle,
+  csv,    // RFC 4180: comma, quotes where needed, UTF-8, LF
+  excel,  // for a German spreadsheet: semicolon, UTF-8 with byte order mark, CRLF
+};
 
-// Writes the preview and returns 0, or the failure code that the run would end with.
-int vorschau(Plattform& plattform, std::ostream& aus, Vorschauformat format);
+struct Vorschauoptionen {
+  Vorschauformat format = Vorschauformat::tabelle;
+  bool hauptmenue = true;  // whether the run would hand over to the main menu
+};
+
+// Hands the preview, piece by piece, to schreibe (false: the output failed, and the preview
+// stops with code 74). Returns 0, or the failure code that the run would end with.
+int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
+             const std::function<bool(std::string_view)>& schreibe);
+
+inline constexpr int ausgabe_fehlgeschlagen = 74;  // EX_IOERR: the preview's own output failed
 
 }  // namespace fael

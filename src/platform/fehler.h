@@ -20,8 +20,8 @@ inline constexpr int datentraeger = 72;        // medium error
 inline constexpr int zugriff_verweigert = 75;  // access denied
 inline constexpr int pfad_fehlt = 76;          // directory path does not exist
 // Codes of our own, outside the table above.
-inline constexpr int protokoll_widerspruch = 90;  // carry-over journal does not fit the files
-inline constexpr int unbekannt = 99;              // any other operating-system failure
+inline constexpr int journal_widerspruch = 90;  // carry-over journal does not fit the files
+inline constexpr int unbekannt = 99;            // any other operating-system failure
 }  // namespace code
 
 // A failed operation. Thrown by the platform and the record files, caught only by the

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,12 @@ struct Datum {
 };
 
 enum class Zugriff { lesen_schreiben, nur_schreiben, nur_lesen };
+
+// How a file name is looked up. A name that the program builds (stam.DAT, FL202612.DAT)
+// matches any letter case, as on the systems the data were first written on. A name read
+// from the directory names exactly that entry, also where another spelling of it lies beside
+// it (two files copied from DOS media in different cases).
+enum class Schreibweise { beliebig, genau };
 
 // An open file. Closing happens on destruction; schliessen() closes early and reports
 // failures of the close itself.
@@ -53,31 +60,47 @@ class Plattform {
   virtual Datum heute() = 0;
 
   // Opens the file read-write, falling back to write-only and then read-only when access is
-  // refused. A missing file is created empty when anlegen is set (under the name as given);
-  // otherwise nullptr is returned. Names match without regard to letter case.
-  virtual std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) = 0;
-  // Names of the entries of a directory (no "." or "..").
+  // refused; a file without any write permission (the PC's read-only attribute) is opened
+  // read-only, whoever runs the program. A missing file is created empty when anlegen is set
+  // (under the name as given); otherwise nullptr is returned.
+  virtual std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
+                                         Schreibweise s = Schreibweise::beliebig) = 0;
+  // Names of the entries of a directory (no "." or ".."), as spelled on disk.
   virtual std::vector<std::string> eintraege(const std::string& verzeichnis) = 0;
-  // Deletes a file; names match without regard to letter case. Missing: code 53.
-  virtual void loeschen(const std::string& pfad) = 0;
+  // Deletes a file. Missing: code 53; read-only or a directory: 75.
+  virtual void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) = 0;
   // Makes creations and deletions in the directory durable.
   virtual void verzeichnis_sichern(const std::string& verzeichnis) = 0;
-  // Holds an exclusive lock on the directory until the program ends, waiting while another
-  // run holds it. Leaves no file behind.
-  virtual void sperren(const std::string& verzeichnis) = 0;
+  // Holds a lock on the directory until the program ends: exclusive for a reorganisation,
+  // shared for reading the directory (a preview, a check), so that readers never see a
+  // half-done reorganisation and do not keep each other out. While another run holds it, it
+  // waits; wartet is called once when the wait has lasted about a second. Leaves no file
+  // behind. Returns false where the file system offers no locks: the caller goes on without.
+  virtual bool sperren(const std::string& verzeichnis, bool geteilt = false,
+                       const std::function<void()>& wartet = {}) = 0;
 
   // Replaces the running program by the program file, found in the current directory
   // without regard to letter case. Returns only on platforms that cannot replace the
-  // process (tests), after recording the hand-over.
+  // process (tests), after recording the hand-over. 53 when it is missing, 75 when it exists
+  // but cannot be started.
   virtual void ausfuehren(const std::string& programm) = 0;
+
+  // For the preview: each throws the failure that the operation would end with, as far as it
+  // can be known without carrying it out, and does nothing else.
+  virtual void anlegen_pruefen(const std::string& pfad) = 0;
+  virtual void loeschen_pruefen(const std::string& pfad, Schreibweise s) = 0;
+  virtual void ausfuehren_pruefen(const std::string& programm) = 0;
+  // A file without a name for scratch data, outside the data directory; gone when closed.
+  virtual std::unique_ptr<Datei> zwischendatei() = 0;
 
   virtual Bildschirm& bildschirm() = 0;
   // Writes UTF-8 text (help, usage, the preview) to standard output or standard error so that
-  // it reads right there, also on a console with another code page.
-  virtual void text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
+  // it reads right there, also on a console with another code page. False when the text could
+  // not be written whole (a full disk, a closed pipe).
+  virtual bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
     std::FILE* strom = fehlerausgabe ? stderr : stdout;
-    std::fwrite(utf8.data(), 1, utf8.size(), strom);
-    std::fflush(strom);
+    const bool ganz = std::fwrite(utf8.data(), 1, utf8.size(), strom) == utf8.size();
+    return std::fflush(strom) == 0 && ganz && !std::ferror(strom);
   }
   [[noreturn]] virtual void beenden(int status) = 0;
 };

@@ -37,18 +37,20 @@ std::vector<std::string> altdateien(const std::vector<std::string>& eintraege, d
   return namen;
 }
 
-std::vector<std::string> erhebe(Datenverzeichnis& dv, double jetztmon) {
+std::vector<std::string> erhebe(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
   std::vector<std::string> liste;
   if (jetztmon <= erster_altmonat) return liste;
   for (std::string& name : altdateien(dv.eintraege(), jetztmon)) {
-    Faelligkeitsdatei datei(dv, name, false);
+    Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
     if (!datei.offen()) continue;
     const bool leer = datei.laenge() == 0;
     datei.schliessen();
-    if (leer)
-      dv.loeschen(name);
-    else
+    if (leer) {
+      dv.loeschen(name, Schreibweise::genau);
+      bericht.leer_geloescht(name);
+    } else {
       liste.push_back(std::move(name));
+    }
   }
   return liste;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/datenverzeichnis.h"
+#include "reorg/bericht.h"
 
 namespace fael {
 
@@ -17,7 +18,8 @@ double monat_aus_name(const std::string& name);
 // The past due-date files of the directory, ascending by month, as they are named on disk.
 std::vector<std::string> altdateien(const std::vector<std::string>& eintraege, double jetztmon);
 
-// Deletes the empty past files and returns the others.
-std::vector<std::string> erhebe(Datenverzeichnis& dv, double jetztmon);
+// Deletes the empty past files and returns the others, each named exactly as on disk.
+std::vector<std::string> erhebe(Datenverzeichnis& dv, double jetztmon,
+                                Bericht& bericht = kein_bericht());
 
 }  // namespace fael

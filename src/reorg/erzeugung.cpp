@@ -17,10 +17,12 @@ void Satznummern::aufnehmen(std::span<const char> saetze) {
   }
 }
 
-void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
+void erzeuge(Datenverzeichnis& dv, const Plan& plan, Bericht& bericht) {
   std::vector<char> neu;
+  bool angelegt = false;
   for (const auto& [schluessel, monat] : plan.monate) {
-    Faelligkeitsdatei datei(dv, "FL" + monat.text + ".DAT", true);
+    Faelligkeitsdatei datei(dv, faelname(schluessel), true);
+    angelegt |= datei.angelegt();
     Satznummern vorhanden;
     datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
     neu.clear();
@@ -35,10 +37,17 @@ void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
       if (datum == daten.end()) datum = daten.emplace(e.ttf, drehdatum(monat.text, e.ttf)).first;
       const Faelsatz satz = faelsatz(e, datum->second);
       neu.insert(neu.end(), satz.bytes.begin(), satz.bytes.end());
+      bericht.neu(datei.name(), satz.bytes);
     }
-    datei.anhaengen(neu);
+    // On disk before the run ends: a length that reaches the disk without its bytes would
+    // show the main menu records of zero bytes until the next run.
+    if (!neu.empty()) {
+      datei.anhaengen(neu);
+      datei.sichern();
+    }
     datei.schliessen();
   }
+  if (angelegt) dv.sichern();
 }
 
 }  // namespace fael

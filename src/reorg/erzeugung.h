@@ -1,12 +1,14 @@
 #pragma once
 // The generation pass: every planned month's due-date file gets the due records of the plan
-// that it does not hold yet. Each month file is read once and written at most once.
+// that it does not hold yet. Each month file is read once and written (and flushed) at most
+// once.
 #include "files/datenverzeichnis.h"
+#include "reorg/bericht.h"
 #include "reorg/planung.h"
 
 namespace fael {
 
-void erzeuge(Datenverzeichnis& dv, const Plan& plan);
+void erzeuge(Datenverzeichnis& dv, const Plan& plan, Bericht& bericht = kein_bericht());
 
 // The master record numbers that records of a due-date file stand for: every stanr whose
 // numeric value is a whole number from 1 to 9999.

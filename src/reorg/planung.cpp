@@ -47,7 +47,7 @@ int intervall(const std::string& sta04) {
   return 0;
 }
 
-Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
+Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht) {
   Plan plan;
   const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
   plan.eintraege.reserve(letzter);
@@ -62,12 +62,25 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
     const double endmon = double(jahrnr) * 100 + monnr;
     datteil(k[sta07], dattag, monnr, jahrnr);
     const double startmon = double(jahrnr) * 100 + monnr;
+    // Why an entry that plans nothing does so, unless its months lie outside the window.
+    const auto ungeplant = [&](Planungsgrund grund, FeldNr feld) {
+      bericht.nicht_planbar({satznr, k[sta01], grund, k[feld]});
+    };
     const int tourn = intervall(k[sta04]);
-    if (tourn == 0) continue;  // an interval outside the table: not planned
+    if (tourn == 0) {  // an interval outside the table: not planned
+      ungeplant(Planungsgrund::intervall, sta04);
+      continue;
+    }
     // A year this far off never reaches the window, and stepping it would not end. A due day
     // below 1 never becomes a valid date.
-    if (!std::isfinite(jahrnr) || jahrnr < -1e6f) continue;
-    if (zahlwert(std::string_view(dattag).substr(0, 2)) < 1) continue;
+    if (zahlwert(std::string_view(dattag).substr(0, 2)) < 1) {
+      ungeplant(Planungsgrund::faelligkeitstag, sta07);
+      continue;
+    }
+    if (!std::isfinite(jahrnr) || jahrnr < -1e6f) {
+      ungeplant(Planungsgrund::beginn, sta07);
+      continue;
+    }
 
     Planeintrag eintrag{satznr, {dattag[0], dattag[1]}, {}};
     Faelsatz kopf;
@@ -106,6 +119,10 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
       }
       stichmon = double(stichjahr) * 100 + stichmonat;
     }
+    if (!eingetragen && !lesbares_datum(k[sta07]))
+      ungeplant(Planungsgrund::beginn, sta07);
+    else if (!eingetragen && !lesbares_datum(k[sta08]))
+      ungeplant(Planungsgrund::ende, sta08);
   }
   return plan;
 }

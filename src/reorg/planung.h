@@ -10,6 +10,7 @@
 
 #include "files/satz.h"
 #include "files/stammdatei.h"
+#include "reorg/bericht.h"
 
 namespace fael {
 
@@ -44,7 +45,9 @@ Planfenster planfenster(float monatnr, float jahrnr);
 // Interval in months of a trimmed interval text; 0 for a text outside the table.
 int intervall(const std::string& sta04);
 
-Plan plane(const Stammdatei& stam, const Planfenster& fenster);
+// Entries that are active but plan nothing for another reason than the window go to the
+// report (records above 9999 are not in stam; the caller reports them).
+Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht = kein_bericht());
 
 // The due record of an entry for a month: the trimmed master fields, stanr, ttf, "0", "0"
 // and the due date (drehdatum() of the month and the entry's due day).

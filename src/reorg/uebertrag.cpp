@@ -13,20 +13,30 @@ namespace {
 
 constexpr std::size_t blocksaetze = 2048;  // records per read and per write
 
-// Hands the open records of the journal's past files to the callback, in carry order and in
-// blocks of bounded size.
-void offene_saetze(Datenverzeichnis& dv, const Uebertragsprotokoll& p,
+Fehler passt_nicht(const std::string& datei, const std::string& warum) {
+  return Fehler(code::journal_widerspruch,
+                datei + " passt nicht zum Journal " + journalname + ": " + warum);
+}
+
+// Hands the open records of the journal's past files to ziel, in carry order and in blocks
+// of bounded size. With a report, tells the fate of every record as it is read.
+void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
                    const std::function<void(std::span<const char>)>& ziel) {
   std::vector<char> puffer;
   puffer.reserve(blocksaetze * faellaenge);
-  for (const std::string& name : p.quellen) {
-    Faelligkeitsdatei quelle(dv, name, false);
-    if (!quelle.offen()) throw Fehler(code::protokoll_widerspruch, name + " fehlt");
+  for (const std::string& name : j.quellen) {
+    Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
+    if (!quelle.offen()) throw passt_nicht(name, "die Datei fehlt");
     quelle.alle_lesen(
         [&](std::span<const char> block) {
           for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
-            if (!offen(block.data() + pos)) continue;
-            puffer.insert(puffer.end(), block.begin() + pos, block.begin() + pos + faellaenge);
+            const auto satz = block.subspan(pos, faellaenge);
+            if (!offener_satz(satz.data())) {
+              if (bericht) bericht->entfaellt(name, satz);
+              continue;
+            }
+            if (bericht) bericht->uebertragen(name, j.ziel, satz);
+            puffer.insert(puffer.end(), satz.begin(), satz.end());
             if (puffer.size() >= blocksaetze * faellaenge) {
               ziel(puffer);
               puffer.clear();
@@ -34,14 +44,16 @@ void offene_saetze(Datenverzeichnis& dv, const Uebertragsprotokoll& p,
           }
         },
         blocksaetze);
+    if (bericht && quelle.laenge() > quelle.anhaengeposition())
+      bericht->rest_entfaellt(name, quelle.laenge() - quelle.anhaengeposition());
     quelle.schliessen();
   }
   if (!puffer.empty()) ziel(puffer);
 }
 
-void protokoll_schreiben(Datenverzeichnis& dv, const Uebertragsprotokoll& p) {
-  const std::string text = kodieren(p);
-  auto datei = dv.oeffnen(protokollname, true);
+void journal_schreiben(Datenverzeichnis& dv, const Journal& j) {
+  const std::string text = kodieren(j);
+  auto datei = dv.oeffnen(journalname, true);
   datei->kuerzen(0);
   datei->schreiben(0, text);
   datei->sichern();
@@ -51,118 +63,130 @@ void protokoll_schreiben(Datenverzeichnis& dv, const Uebertragsprotokoll& p) {
 
 // Deletes the past files and then the journal. The deletions are made durable before the
 // journal goes, so that a journal outlives any past file it names.
-void abschliessen(Datenverzeichnis& dv, const Uebertragsprotokoll& p) {
-  for (const std::string& name : p.quellen) {
+void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
+  for (const std::string& name : j.quellen) {
     try {
-      dv.loeschen(name);
+      dv.loeschen(name, Schreibweise::genau);
+      bericht.geloescht(name);
     } catch (const Fehler& f) {
       if (f.code() != code::nicht_gefunden) throw;  // deleted before the run was stopped
     }
   }
   dv.sichern();
-  dv.loeschen(protokollname);
+  dv.loeschen(journalname);
 }
 
 // Appends the open records from the target's append position as the journal gives it, over
 // whatever of them a stopped run wrote already, and makes them durable.
-void ausfuehren(Datenverzeichnis& dv, const Uebertragsprotokoll& p) {
-  const std::uint64_t start = p.ziellaenge / faellaenge * faellaenge;
-  std::uint64_t pos = start;
+void fortsetzen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
+  std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge;
   std::optional<Faelligkeitsdatei> ziel;
-  bool angelegt = false;
-  offene_saetze(dv, p, [&](std::span<const char> block) {
-    if (!ziel) {
-      ziel.emplace(dv, p.ziel, false);
-      if (!ziel->offen()) {
-        ziel.emplace(dv, p.ziel, true);
-        angelegt = true;
-      }
-    }
+  offene_saetze(dv, j, &bericht, [&](std::span<const char> block) {
+    if (!ziel) ziel.emplace(dv, j.ziel, true);
     ziel->schreiben_ab(pos, block);
     pos += block.size();
   });
   if (ziel) {
     ziel->sichern();
     ziel->schliessen();
-    if (angelegt) dv.sichern();
+    if (ziel->angelegt()) dv.sichern();
   }
-  abschliessen(dv, p);
+  abschliessen(dv, j, bericht);
+}
+
+// Reads bytes of the target and checks each of them: it is the byte expected there, or zero
+// (never written: a length that reached the disk before its bytes). An empty erwartet expects
+// zeros only.
+void nur_eigene_bytes(Faelligkeitsdatei& ziel, std::uint64_t von, std::uint64_t bis,
+                      std::span<const char> erwartet) {
+  std::vector<char> vorhanden(
+      static_cast<std::size_t>(std::min<std::uint64_t>(bis - von, 1 << 20)));
+  for (std::uint64_t pos = von; pos < bis;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(vorhanden.size(), bis - pos));
+    ziel.roh_lesen(pos, std::span(vorhanden).first(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      const char soll = erwartet.empty() ? '\0' : erwartet[pos - von + i];
+      if (vorhanden[i] != soll && vorhanden[i] != '\0')
+        throw passt_nicht(ziel.name(), "ab Byte " + std::to_string(pos + i) +
+                                           " stehen andere Daten als die übertragenen Sätze");
+    }
+    pos += n;
+  }
 }
 
 // The target may hold, behind its length before, only a beginning of the records that the
-// journalled carry-over appends.
-void pruefen(Datenverzeichnis& dv, const Uebertragsprotokoll& p, Faelligkeitsdatei& ziel) {
-  const std::uint64_t start = p.ziellaenge / faellaenge * faellaenge;
+// journalled carry-over appends, and bytes that were never written.
+void pruefen(Datenverzeichnis& dv, const Journal& j, Faelligkeitsdatei& ziel) {
   const std::uint64_t ende = ziel.laenge();
-  std::uint64_t pos = start;
-  std::vector<char> vorhanden;
-  offene_saetze(dv, p, [&](std::span<const char> block) {
-    const std::uint64_t von = std::max(pos, p.ziellaenge);
+  std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge;
+  offene_saetze(dv, j, nullptr, [&](std::span<const char> block) {
+    const std::uint64_t von = std::max(pos, j.ziellaenge);
     const std::uint64_t bis = std::min(pos + block.size(), ende);
-    if (von < bis) {
-      vorhanden.resize(bis - von);
-      ziel.roh_lesen(von, vorhanden);
-      if (!std::equal(vorhanden.begin(), vorhanden.end(), block.begin() + (von - pos)))
-        throw Fehler(code::protokoll_widerspruch, ziel.name() + " passt nicht zum Protokoll");
-    }
+    if (von < bis) nur_eigene_bytes(ziel, von, bis, block.subspan(von - pos));
     pos += block.size();
   });
-  if (pos < ende)
-    throw Fehler(code::protokoll_widerspruch, ziel.name() + " ist laenger als erwartet");
+  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});
 }
 
 }  // namespace
 
-bool offen(const char* satz) { return satz[faelfelder[fl17].offset] != '9'; }
+bool offener_satz(const char* satz) { return satz[faelfelder[fl17].offset] != '9'; }
 
 void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
-                const std::vector<std::string>& quellen) {
+                const std::vector<std::string>& quellen, Bericht& bericht) {
   if (quellen.empty()) return;
-  Uebertragsprotokoll p{ziel, 0, quellen};
+  Journal j{ziel, 0, quellen};
   {
-    // The length the journal gives must survive a power loss, or a later run could not
-    // tell the carried records from what was there: today's file is flushed first.
+    // Where the journal says the carried records begin must survive a power loss, or a
+    // later run could not tell them from what was there: today's file is flushed first.
     Faelligkeitsdatei heute(dv, ziel, false);
     if (heute.offen()) {
-      p.ziellaenge = heute.laenge();
+      j.ziellaenge = heute.datenende();
       heute.sichern();
       heute.schliessen();
     }
   }
-  protokoll_schreiben(dv, p);
-  ausfuehren(dv, p);
+  journal_schreiben(dv, j);
+  fortsetzen(dv, j, bericht);
 }
 
-void wiederherstellen(Datenverzeichnis& dv) {
-  auto datei = dv.oeffnen(protokollname, false);
+void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
+  auto datei = dv.oeffnen(journalname, false);
   if (!datei) return;
-  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(datei->laenge(), 1 << 26)),
-                   '\0');
+  // A journal names at most every past file since 1999; anything far larger is not one.
+  constexpr std::uint64_t groesstes = 1 << 20;
+  std::string text(static_cast<std::size_t>(std::min(datei->laenge(), groesstes + 1)), '\0');
   text.resize(datei->lesen(0, text));
   datei->schliessen();
-  const auto p = dekodieren(text);
-  if (!p) {
+  const GelesenesJournal g = text.size() > groesstes ? GelesenesJournal{} : dekodieren(text);
+  if (g.zustand == GelesenesJournal::zerrissen) {
     // Torn while it was written: nothing of its carry-over has happened yet.
-    dv.loeschen(protokollname);
+    bericht.journal_verworfen();
+    dv.loeschen(journalname);
     return;
   }
+  if (g.zustand == GelesenesJournal::ungueltig)
+    throw Fehler(code::journal_widerspruch,
+                 std::string(journalname) +
+                     " ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert");
+  const Journal& j = g.journal;
+  bericht.journal_fortgesetzt(j.ziel, j.quellen);
   const std::vector<std::string> eintraege = dv.eintraege();
-  for (const std::string& name : p->quellen) {
-    const bool da = std::any_of(eintraege.begin(), eintraege.end(),
-                                [&](const std::string& e) { return gleicher_name(e, name); });
-    if (!da) {
+  for (const std::string& name : j.quellen) {
+    if (std::find(eintraege.begin(), eintraege.end(), name) == eintraege.end()) {
       // The deletions had begun, so every record was carried: only finish them.
-      abschliessen(dv, *p);
+      abschliessen(dv, j, bericht);
       return;
     }
   }
-  Faelligkeitsdatei ziel(dv, p->ziel, false);
+  Faelligkeitsdatei ziel(dv, j.ziel, false);
   const std::uint64_t laenge = ziel.offen() ? ziel.laenge() : 0;
-  if (laenge < p->ziellaenge)
-    throw Fehler(code::protokoll_widerspruch, p->ziel + " ist kuerzer als im Protokoll");
-  if (laenge > p->ziellaenge) pruefen(dv, *p, ziel);
+  if (laenge < j.ziellaenge)
+    throw passt_nicht(
+        j.ziel, "sie ist kürzer als die " + std::to_string(j.ziellaenge) + " Bytes, die es nennt");
+  if (laenge > j.ziellaenge) pruefen(dv, j, ziel);
   ziel.schliessen();
-  ausfuehren(dv, *p);
+  fortsetzen(dv, j, bericht);
 }
 
 }  // namespace fael

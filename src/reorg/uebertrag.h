@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "files/datenverzeichnis.h"
-#include "reorg/protokoll.h"
+#include "reorg/bericht.h"
+#include "reorg/journal.h"
 
 namespace fael {
 
 // True for a record that is carried: its status fl17 is anything but "9".
-bool offen(const char* satz);
+bool offener_satz(const char* satz);
 
+// The past files are named exactly as on disk (as the survey lists them).
 void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
-                const std::vector<std::string>& quellen);
+                const std::vector<std::string>& quellen, Bericht& bericht = kein_bericht());
 
 // Finishes the carry-over of a journal left by a run that was stopped; nothing when there
-// is none. Code 90 when the target does not hold what the journal says it may.
-void wiederherstellen(Datenverzeichnis& dv);
+// is none. A torn journal is dropped. Code 90, with nothing changed, when the journal does
+// not check out or the target does not hold what the journal says it may.
+void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht = kein_bericht());
 
 }  // namespace fael

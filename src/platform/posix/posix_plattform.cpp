@@ -1,6 +1,7 @@
 #include "platform/posix/posix_plattform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,8 @@
 #include "platform/posix/posix_datei.h"
 #include "platform/posix/signale.h"
 #include "platform/posix/terminal_bildschirm.h"
-#include "platform/zeilen_bildschirm.h"
 #include "platform/system.h"
+#include "platform/zeilen_bildschirm.h"
 
 namespace fael {
 
@@ -44,6 +45,12 @@ int oeffne(const std::string& pfad, int flags, mode_t modus = 0) {
   return fd;
 }
 
+// An ordinary file without any write permission: the PC's read-only attribute, as data
+// copied from DOS carry it. It is read-only for everyone, root included.
+bool ohne_schreibrecht(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 // Read-write, then write-only, then read-only, as long as access is refused.
 Geoeffnet oeffne_mit_rueckfall(const std::string& pfad) {
   constexpr std::pair<int, Zugriff> versuche[] = {{O_RDWR, Zugriff::lesen_schreiben},
@@ -52,7 +59,14 @@ Geoeffnet oeffne_mit_rueckfall(const std::string& pfad) {
   int fehler = 0;
   for (const auto& [flags, zugriff] : versuche) {
     const int fd = oeffne(pfad, flags);
-    if (fd >= 0) return {fd, zugriff, 0};
+    if (fd >= 0) {
+      struct stat st {};
+      if (zugriff == Zugriff::nur_lesen || ::fstat(fd, &st) != 0 || !ohne_schreibrecht(st))
+        return {fd, zugriff, 0};
+      ::close(fd);  // root may write it, but the attribute says read-only
+      fehler = EACCES;
+      continue;
+    }
     fehler = errno;
     if (fehler != EACCES && fehler != EPERM && fehler != EROFS) break;
   }
@@ -75,8 +89,78 @@ std::unique_ptr<Datei> als_datei(const Geoeffnet& g, const std::string& pfad) {
 // The PC's read-only attribute: a file that nobody may write, or that this process may not.
 bool schreibgeschuetzt(const std::string& pfad, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  if (ohne_schreibrecht(st)) return true;
   return ::faccessat(AT_FDCWD, pfad.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The file a name stands for: as spelled, or with beliebig in another spelling. Missing: 53.
+std::string vorhandene_datei(const std::string& pfad, Schreibweise s, const char* vorgang,
+                             struct stat& st) {
+  if (::lstat(pfad.c_str(), &st) == 0) return pfad;
+  if (errno != ENOENT) throw systemfehler(vorgang, pfad, errno);
+  // The file is missing, not a directory: that failure is 53 (a missing directory already
+  // fails with 76 in the search).
+  const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt;
+  if (!name) throw systemfehler(code::nicht_gefunden, vorgang, pfad, ENOENT);
+  const std::string ziel = mit_name(pfad, *name);
+  if (::lstat(ziel.c_str(), &st) != 0) {
+    const int fehler = errno;
+    throw systemfehler(fehler == ENOENT ? code::nicht_gefunden : fehlercode(fehler), vorgang, ziel,
+                       fehler);
+  }
+  return ziel;
+}
+
+// Whether this process may add and remove entries of the directory.
+void verzeichnis_beschreibbar(const std::string& verzeichnis, const char* vorgang) {
+  if (::faccessat(AT_FDCWD, verzeichnis.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    throw systemfehler(vorgang, verzeichnis, errno);
+}
+
+// Why the program file cannot be started, as the code the start would fail with; 0 when it
+// can. A program of this system is an ELF binary or a script whose interpreter exists.
+int startfehler(const std::string& pfad, const struct stat& st, std::string& grund) {
+  const std::string name = name_von(pfad);
+  if (S_ISDIR(st.st_mode)) {
+    grund = name + " ist ein Verzeichnis";
+    return code::zugriff_verweigert;
+  }
+  if (::faccessat(AT_FDCWD, pfad.c_str(), X_OK, AT_EACCESS) != 0) {
+    grund = name + " darf nicht ausgeführt werden (kein Ausführungsrecht)";
+    return code::zugriff_verweigert;
+  }
+  char kopf[256] = {};
+  const int fd = oeffne(pfad, O_RDONLY);
+  if (fd < 0) {
+    grund = name + " kann nicht gelesen werden";
+    return code::zugriff_verweigert;
+  }
+  const ssize_t n = ::read(fd, kopf, sizeof kopf - 1);
+  ::close(fd);
+  const std::string_view k(kopf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (k.starts_with("\x7f"
+                    "ELF"))
+    return 0;
+  if (k.starts_with("#!")) {
+    std::string_view zeile =
+        k.substr(2, k.find('\n') == std::string_view::npos ? k.size() - 2 : k.find('\n') - 2);
+    const std::size_t von = zeile.find_first_not_of(" \t");
+    zeile = von == std::string_view::npos ? std::string_view() : zeile.substr(von);
+    const std::string interpreter(zeile.substr(0, zeile.find_first_of(" \t\r")));
+    if (!interpreter.empty() && ::access(interpreter.c_str(), X_OK) == 0) return 0;
+    grund = "Der Interpreter " +
+            (interpreter.empty() ? std::string("in der ersten Zeile") : interpreter) + " von " +
+            name + " fehlt";
+    return code::zugriff_verweigert;
+  }
+  grund = name + " ist kein Programm dieses Systems";
+  return code::zugriff_verweigert;
+}
+
+// The disposition of SIGXFSZ before the program set it aside, for the main menu.
+struct sigaction& xfsz_vorher() {
+  static struct sigaction vorher {};
+  return vorher;
 }
 
 // The directories this process holds locked. flock locks belong to the open descriptor, so a
@@ -88,7 +172,14 @@ std::set<std::pair<dev_t, ino_t>>& gesperrte_verzeichnisse() {
 
 }  // namespace
 
-PosixPlattform::PosixPlattform() = default;
+// A file-size limit (ulimit -f) must not kill the run in the middle of a record: with SIGXFSZ
+// ignored the write fails with EFBIG, which is a full disk (61) on the error screen.
+PosixPlattform::PosixPlattform() {
+  struct sigaction ignorieren {};
+  ignorieren.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignorieren.sa_mask);
+  ::sigaction(SIGXFSZ, &ignorieren, &xfsz_vorher());
+}
 PosixPlattform::~PosixPlattform() = default;
 
 std::string PosixPlattform::arbeitsverzeichnis() {
@@ -117,12 +208,13 @@ Datum PosixPlattform::heute() {
   return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900};
 }
 
-std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anlegen) {
+std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anlegen,
+                                               Schreibweise s) {
   Geoeffnet g = oeffne_mit_rueckfall(pfad);
   if (g.fd >= 0) return als_datei(g, pfad);
   if (g.fehler != ENOENT) throw systemfehler("oeffnen", pfad, g.fehler);
 
-  if (const auto name = andere_schreibweise(pfad)) {
+  if (const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt) {
     const std::string vorhanden = mit_name(pfad, *name);
     g = oeffne_mit_rueckfall(vorhanden);
     if (g.fd >= 0) return als_datei(g, vorhanden);
@@ -140,22 +232,9 @@ std::vector<std::string> PosixPlattform::eintraege(const std::string& verzeichni
   return verzeichnis_lesen(als_verzeichnis(verzeichnis));
 }
 
-void PosixPlattform::loeschen(const std::string& pfad) {
-  std::string ziel = pfad;
+void PosixPlattform::loeschen(const std::string& pfad, Schreibweise s) {
   struct stat st {};
-  if (::lstat(ziel.c_str(), &st) != 0) {
-    if (errno != ENOENT) throw systemfehler("loeschen", pfad, errno);
-    // The file is missing, not a directory: that failure is 53 (a missing directory already
-    // failed with 76 in the search).
-    const auto name = andere_schreibweise(pfad);
-    if (!name) throw systemfehler(code::nicht_gefunden, "loeschen", pfad, ENOENT);
-    ziel = mit_name(pfad, *name);
-    if (::lstat(ziel.c_str(), &st) != 0) {
-      const int fehler = errno;
-      throw systemfehler(fehler == ENOENT ? code::nicht_gefunden : fehlercode(fehler), "loeschen",
-                         ziel, fehler);
-    }
-  }
+  const std::string ziel = vorhandene_datei(pfad, s, "loeschen", st);
   if (S_ISDIR(st.st_mode)) throw systemfehler("loeschen", ziel, EISDIR);
   if (schreibgeschuetzt(ziel, st)) throw systemfehler("loeschen", ziel, EACCES);
   if (::unlink(ziel.c_str()) != 0) {
@@ -163,6 +242,36 @@ void PosixPlattform::loeschen(const std::string& pfad) {
     throw systemfehler(fehler == ENOENT ? code::nicht_gefunden : fehlercode(fehler), "loeschen",
                        ziel, fehler);
   }
+}
+
+void PosixPlattform::anlegen_pruefen(const std::string& pfad) {
+  const std::string v = verzeichnis_von(pfad);
+  struct stat st {};
+  if (::stat(v.c_str(), &st) != 0) throw systemfehler("anlegen", pfad, errno);
+  if (!S_ISDIR(st.st_mode)) throw systemfehler("anlegen", pfad, ENOTDIR);
+  verzeichnis_beschreibbar(v, "anlegen");
+}
+
+void PosixPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
+  struct stat st {};
+  const std::string ziel = vorhandene_datei(pfad, s, "loeschen", st);
+  if (S_ISDIR(st.st_mode)) throw systemfehler("loeschen", ziel, EISDIR);
+  if (schreibgeschuetzt(ziel, st)) throw systemfehler("loeschen", ziel, EACCES);
+  verzeichnis_beschreibbar(verzeichnis_von(ziel), "loeschen");
+}
+
+std::unique_ptr<Datei> PosixPlattform::zwischendatei() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string verzeichnis = tmp && *tmp ? tmp : "/tmp";
+#ifdef O_TMPFILE
+  const int fd = oeffne(verzeichnis, O_RDWR | O_TMPFILE | O_EXCL, 0600);
+  if (fd >= 0) return std::make_unique<PosixDatei>(fd, Zugriff::lesen_schreiben, verzeichnis);
+#endif
+  std::string muster = verzeichnis + "/faelreorg-XXXXXX";
+  const int fd2 = ::mkostemp(muster.data(), O_CLOEXEC);
+  if (fd2 < 0) throw systemfehler("anlegen", muster, errno);
+  ::unlink(muster.c_str());
+  return std::make_unique<PosixDatei>(fd2, Zugriff::lesen_schreiben, muster);
 }
 
 void PosixPlattform::verzeichnis_sichern(const std::string& verzeichnis) {
@@ -178,7 +287,8 @@ void PosixPlattform::verzeichnis_sichern(const std::string& verzeichnis) {
   ::close(fd);
 }
 
-void PosixPlattform::sperren(const std::string& verzeichnis) {
+bool PosixPlattform::sperren(const std::string& verzeichnis, bool geteilt,
+                             const std::function<void()>& wartet) {
   const std::string v = als_verzeichnis(verzeichnis);
   const int fd = oeffne(v, O_RDONLY | O_DIRECTORY);
   if (fd < 0) throw systemfehler("sperren", v, errno);
@@ -191,50 +301,63 @@ void PosixPlattform::sperren(const std::string& verzeichnis) {
   auto& gesperrt = gesperrte_verzeichnisse();
   if (gesperrt.contains({st.st_dev, st.st_ino})) {
     ::close(fd);
-    return;
+    return true;
   }
-  while (::flock(fd, LOCK_EX) != 0) {
+  const int art = geteilt ? LOCK_SH : LOCK_EX;
+  // First without waiting, for about a second; then the waiting is reported and the lock
+  // awaited for as long as the other run takes. Ctrl-C ends the wait through its handler.
+  bool gemeldet = false;
+  for (int versuch = 0;; ++versuch) {
+    const bool ohne_warten = !gemeldet;
+    if (::flock(fd, art | (ohne_warten ? LOCK_NB : 0)) == 0) break;
     const int fehler = errno;
     if (fehler == EINTR) continue;
+    if (fehler == EWOULDBLOCK && ohne_warten) {
+      if (versuch < 10) {
+        ::usleep(100 * 1000);
+        continue;
+      }
+      if (wartet) wartet();
+      gemeldet = true;
+      continue;
+    }
     ::close(fd);
-    if (fehler == ENOLCK || fehler == EOPNOTSUPP || fehler == ENOTSUP) return;  // no locks here
+    if (fehler == ENOLCK || fehler == EOPNOTSUPP || fehler == ENOTSUP) return false;
     throw systemfehler("sperren", v, fehler);
   }
   // The descriptor stays open on purpose: the lock lasts until the process ends or is replaced.
   gesperrt.insert({st.st_dev, st.st_ino});
+  return true;
 }
 
 void PosixPlattform::ausfuehren(const std::string& programm) {
-  std::string pfad = programm;
   struct stat st {};
-  if (::stat(pfad.c_str(), &st) != 0) {
-    if (errno != ENOENT) throw systemfehler("starten", programm, errno);
-    const auto name = andere_schreibweise(programm);
-    if (!name) throw systemfehler(code::nicht_gefunden, "starten", programm, ENOENT);
-    pfad = mit_name(programm, *name);
-  }
+  std::string pfad = vorhandene_datei(programm, Schreibweise::beliebig, "starten", st);
+  std::string grund;
+  if (const int code = startfehler(pfad, st, grund); code != 0)
+    throw Fehler(code, grund + " – mit --no-menu starten");
   if (pfad.find('/') == std::string::npos) pfad = "./" + pfad;  // never a search of PATH
 
   std::fflush(nullptr);
   char* argv[] = {const_cast<char*>(programm.c_str()), nullptr};
+  struct sigaction jetzt {};
+  ::sigaction(SIGXFSZ, &xfsz_vorher(), &jetzt);  // the menu gets the disposition we were given
   ::execv(pfad.c_str(), argv);
-
   const int fehler = errno;
-  int code;
-  switch (fehler) {
-    case ENOENT:  // also a missing interpreter of a script
-      code = code::nicht_gefunden;
-      break;
-    case EACCES:
-      code = code::zugriff_verweigert;
-      break;
-    case ENOEXEC:  // not a program this system can start
-      code = code::unbekannt;
-      break;
-    default:
-      code = fehlercode(fehler);
-  }
+  ::sigaction(SIGXFSZ, &jetzt, nullptr);
+  // ENOENT: a script's interpreter went missing; ENOEXEC: no program of this system.
+  const int code = fehler == ENOENT || fehler == ENOEXEC || fehler == EACCES
+                       ? code::zugriff_verweigert
+                       : fehlercode(fehler);
   throw systemfehler(code, "starten", pfad, fehler);
+}
+
+void PosixPlattform::ausfuehren_pruefen(const std::string& programm) {
+  struct stat st {};
+  const std::string pfad = vorhandene_datei(programm, Schreibweise::beliebig, "starten", st);
+  std::string grund;
+  if (const int code = startfehler(pfad, st, grund); code != 0)
+    throw Fehler(code, grund + " – mit --no-menu starten");
 }
 
 Bildschirm& PosixPlattform::bildschirm() {

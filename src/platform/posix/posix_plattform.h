@@ -22,17 +22,27 @@ class PosixPlattform final : public Plattform {
 
   // Besides the failures of opening: 76 when the directory does not exist (also without
   // anlegen), 75 when the name belongs to a directory.
-  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) override;
+  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
+                                 Schreibweise s = Schreibweise::beliebig) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   // Like a read-only file on the PC, a file without write permission cannot be deleted (75).
-  void loeschen(const std::string& pfad) override;
+  void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
   // flock on the directory itself; released when the process ends or is replaced. Where the
   // file system has no locks, the run goes on without one.
-  void sperren(const std::string& verzeichnis) override;
+  bool sperren(const std::string& verzeichnis, bool geteilt = false,
+               const std::function<void()>& wartet = {}) override;
 
-  // Starts the program with itself as its only argument; throws 53 when it is not there.
+  // Starts the program with itself as its only argument; 53 when it is not there, 75 when it
+  // is no program of this system (a DOS program, a script whose interpreter is missing) or
+  // may not be executed.
   void ausfuehren(const std::string& programm) override;
+
+  void anlegen_pruefen(const std::string& pfad) override;
+  void loeschen_pruefen(const std::string& pfad, Schreibweise s) override;
+  void ausfuehren_pruefen(const std::string& programm) override;
+  // In TMPDIR (or /tmp), unnamed from the start where the system allows it.
+  std::unique_ptr<Datei> zwischendatei() override;
 
   // On a terminal the ANSI screen (and the handlers for Ctrl-C and SIGTERM), otherwise the
   // plain line output.

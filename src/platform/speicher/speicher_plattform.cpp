@@ -143,11 +143,15 @@ void SpeicherPlattform::stromausfall() {
   }
 }
 
-void SpeicherPlattform::ordner(const std::string& pfad) { knoten_[ohne_trenner(pfad)] = Knoten{}; }
+void SpeicherPlattform::ordner(const std::string& pfad, bool beschreibbar) {
+  Knoten k;
+  k.nur_lesen = !beschreibbar;
+  knoten_[ohne_trenner(pfad)] = k;
+}
 
 // Set-up changes are durable at once.
 void SpeicherPlattform::entferne(const std::string& pfad) {
-  auto it = finde(pfad);
+  auto it = finde(pfad, Schreibweise::genau);
   if (it == knoten_.end()) return;
   stabile_eintraege_.erase(it->first);
   knoten_.erase(it);
@@ -182,9 +186,9 @@ std::map<std::string, SpeicherPlattform::Bytes> SpeicherPlattform::dateien() con
 }
 
 std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::finde(
-    const std::string& pfad) {
+    const std::string& pfad, Schreibweise s) {
   auto it = knoten_.find(pfad);
-  if (it != knoten_.end()) return it;
+  if (it != knoten_.end() || s == Schreibweise::genau) return it;
   return std::find_if(knoten_.begin(), knoten_.end(),
                       [&](const auto& k) { return gleicher_name(k.first, pfad); });
 }
@@ -204,12 +208,13 @@ std::string SpeicherPlattform::arbeitsverzeichnis() {
   return verzeichnis == "/" ? std::string() : ohne_trenner(verzeichnis);
 }
 
-std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool anlegen) {
+std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool anlegen,
+                                                  Schreibweise s) {
   pruefe({Op::oeffnen, pfad});
-  auto it = finde(pfad);
+  auto it = finde(pfad, s);
   if (it == knoten_.end()) {
     if (!anlegen) return nullptr;
-    if (!ordner_da(elternpfad(pfad))) throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + pfad);
+    ordner_beschreibbar(pfad);
     pruefe({Op::anlegen, pfad});
     it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
   }
@@ -218,6 +223,16 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
   const Zugriff z = it->second.nur_lesen ? Zugriff::nur_lesen : Zugriff::lesen_schreiben;
   return std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, z);
 }
+
+void SpeicherPlattform::ordner_beschreibbar(const std::string& datei) const {
+  auto it = finde(elternpfad(datei));
+  if (it == knoten_.end() || it->second.bytes)
+    throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + datei);
+  if (it->second.nur_lesen)
+    throw Fehler(code::zugriff_verweigert, "Verzeichnis schreibgeschuetzt: " + datei);
+}
+
+void SpeicherPlattform::anlegen_pruefen(const std::string& pfad) { ordner_beschreibbar(pfad); }
 
 std::vector<std::string> SpeicherPlattform::eintraege(const std::string& verz) {
   pruefe({Op::eintraege, verz});
@@ -230,13 +245,23 @@ std::vector<std::string> SpeicherPlattform::eintraege(const std::string& verz) {
   return namen;
 }
 
-void SpeicherPlattform::loeschen(const std::string& pfad) {
-  pruefe({Op::loeschen, pfad});
-  auto it = finde(pfad);
+std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::loeschbar(
+    const std::string& pfad, Schreibweise s) {
+  auto it = finde(pfad, s);
   if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + pfad);
   if (!it->second.bytes || it->second.nur_lesen)
     throw Fehler(code::zugriff_verweigert, "nicht loeschbar: " + pfad);
-  knoten_.erase(it);
+  ordner_beschreibbar(it->first);
+  return it;
+}
+
+void SpeicherPlattform::loeschen(const std::string& pfad, Schreibweise s) {
+  pruefe({Op::loeschen, pfad});
+  knoten_.erase(loeschbar(pfad, s));
+}
+
+void SpeicherPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
+  loeschbar(pfad, s);
 }
 
 void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
@@ -248,16 +273,31 @@ void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
     if (k.bytes && gleicher_name(elternpfad(pfad), v)) stabile_eintraege_[pfad] = k.bytes;
 }
 
-void SpeicherPlattform::sperren(const std::string& verz) { pruefe({Op::sperren, verz}); }
+bool SpeicherPlattform::sperren(const std::string& verz, bool, const std::function<void()>&) {
+  pruefe({Op::sperren, verz});
+  return true;
+}
 
-void SpeicherPlattform::ausfuehren(const std::string& programm) {
-  pruefe({Op::ausfuehren, programm});
+std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::startbar(
+    const std::string& programm) {
   const std::string pfad = (verzeichnis == "/" ? "" : ohne_trenner(verzeichnis)) + "/" + programm;
   auto it = finde(pfad);
   if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + programm);
   if (!it->second.bytes || !ausfuehrbar.count(it->first))
     throw Fehler(code::zugriff_verweigert, "nicht ausfuehrbar: " + programm);
-  ausgefuehrt.push_back(it->first);
+  return it;
+}
+
+void SpeicherPlattform::ausfuehren(const std::string& programm) {
+  pruefe({Op::ausfuehren, programm});
+  ausgefuehrt.push_back(startbar(programm)->first);
+}
+
+void SpeicherPlattform::ausfuehren_pruefen(const std::string& programm) { startbar(programm); }
+
+std::unique_ptr<Datei> SpeicherPlattform::zwischendatei() {
+  return std::make_unique<SpeicherDatei>(*this, "", std::make_shared<Bytes>(),
+                                         Zugriff::lesen_schreiben);
 }
 
 void SpeicherPlattform::beenden(int status) {

@@ -61,8 +61,8 @@ class SpeicherPlattform : public Plattform {
   // Set-up and inspection.
   std::string verzeichnis = "/daten";
   Datum datum{1, 1, 2026};
-  void datei(const std::string& pfad, Bytes inhalt);  // creates or replaces
-  void ordner(const std::string& pfad);               // a directory entry
+  void datei(const std::string& pfad, Bytes inhalt);  // creates or replaces, as spelled
+  void ordner(const std::string& pfad, bool beschreibbar = true);  // a directory entry
   void entferne(const std::string& pfad);
   void nur_lesen(const std::string& pfad, bool an = true);
   void kein_zugriff(const std::string& pfad, bool an = true);  // opening fails with 75
@@ -84,12 +84,18 @@ class SpeicherPlattform : public Plattform {
   std::string arbeitsverzeichnis() override;
   char trenner() const override { return '/'; }
   Datum heute() override { return datum; }
-  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) override;
+  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
+                                 Schreibweise s = Schreibweise::beliebig) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
-  void loeschen(const std::string& pfad) override;
+  void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
-  void sperren(const std::string& verzeichnis) override;
+  bool sperren(const std::string& verzeichnis, bool geteilt = false,
+               const std::function<void()>& wartet = {}) override;
   void ausfuehren(const std::string& programm) override;
+  void anlegen_pruefen(const std::string& pfad) override;
+  void loeschen_pruefen(const std::string& pfad, Schreibweise s) override;
+  void ausfuehren_pruefen(const std::string& programm) override;
+  std::unique_ptr<Datei> zwischendatei() override;
   Bildschirm& bildschirm() override { return schirm; }
   [[noreturn]] void beenden(int status) override;
 
@@ -101,12 +107,17 @@ class SpeicherPlattform : public Plattform {
  private:
   struct Knoten {
     std::shared_ptr<Bytes> bytes;  // null for a directory
-    bool nur_lesen = false;
+    bool nur_lesen = false;        // for a directory: no files may be added or removed
     bool kein_zugriff = false;
   };
-  std::map<std::string, Knoten>::iterator finde(const std::string& pfad);
+  std::map<std::string, Knoten>::iterator finde(const std::string& pfad,
+                                                Schreibweise s = Schreibweise::beliebig);
   std::map<std::string, Knoten>::const_iterator finde(const std::string& pfad) const;
   bool ordner_da(const std::string& pfad) const;
+  // 76 without the directory, 75 when files may not be added to it or removed from it.
+  void ordner_beschreibbar(const std::string& datei) const;
+  std::map<std::string, Knoten>::iterator loeschbar(const std::string& pfad, Schreibweise s);
+  std::map<std::string, Knoten>::iterator startbar(const std::string& programm);
 
   std::map<std::string, Knoten> knoten_;
   // What survives a power loss: the durable directory entries, and the durable content of

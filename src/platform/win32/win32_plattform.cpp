@@ -146,7 +146,8 @@ Datum Win32Plattform::heute() {
   return {t.wDay, t.wMonth, t.wYear};
 }
 
-std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anlegen) {
+std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anlegen,
+                                               Schreibweise) {
   const std::wstring name = breit(pfad);
   // Twice at most: a file that another program creates between the two calls is opened.
   for (int versuch = 0; versuch < 2; ++versuch) {
@@ -186,14 +187,15 @@ std::vector<std::string> Win32Plattform::eintraege(const std::string& verzeichni
   return namen;
 }
 
-void Win32Plattform::loeschen(const std::string& pfad) {
+void Win32Plattform::loeschen(const std::string& pfad, Schreibweise) {
   // The read-only attribute refuses the deletion with ERROR_ACCESS_DENIED, a directory too.
   if (!::DeleteFileW(breit(pfad).c_str())) throw systemfehler("loeschen", pfad, ::GetLastError());
 }
 
 void Win32Plattform::verzeichnis_sichern(const std::string&) {}
 
-void Win32Plattform::sperren(const std::string& verzeichnis) {
+bool Win32Plattform::sperren(const std::string& verzeichnis, bool geteilt,
+                             const std::function<void()>& wartet) {
   const std::wstring name = breit(verzeichnis);
   // Which directory it is, without any claim on it yet.
   const HANDLE abfrage = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, alle_teilen, nullptr,
@@ -212,19 +214,23 @@ void Win32Plattform::sperren(const std::string& verzeichnis) {
   const unsigned long long nummer =
       (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   for (const Sperre& s : sperren_) {
-    if (s.laufwerk == info.dwVolumeSerialNumber && s.dateinummer == nummer) return;
+    if (s.laufwerk == info.dwVolumeSerialNumber && s.dateinummer == nummer) return true;
   }
 
-  for (;;) {
-    const HANDLE h = ::CreateFileW(name.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+  // Writers ask for adding files, readers for listing; neither shares writing, so a writer
+  // keeps out everybody else and readers keep out writers only.
+  const DWORD recht = geteilt ? FILE_LIST_DIRECTORY : FILE_ADD_FILE;
+  for (int versuch = 0;; ++versuch) {
+    const HANDLE h = ::CreateFileW(name.c_str(), recht, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       sperren_.push_back({info.dwVolumeSerialNumber, nummer, h});
-      return;
+      return true;
     }
     const DWORD f = ::GetLastError();
-    if (f == ERROR_ACCESS_DENIED) return;  // nobody may add files here: nothing to keep apart
+    if (f == ERROR_ACCESS_DENIED) return true;  // nobody may add files here: nothing to keep apart
     if (f != ERROR_SHARING_VIOLATION) throw systemfehler("sperren", verzeichnis, f);
+    if (versuch == 5 && wartet) wartet();
     ::Sleep(200);  // another run holds it
   }
 }
@@ -234,14 +240,46 @@ void Win32Plattform::sperren_aufheben() {
   sperren_.clear();
 }
 
-void Win32Plattform::ausfuehren(const std::string& programm) {
-  // Missing: 53, before anything is given up.
+namespace {
+
+// 0 when the file is a Windows program; otherwise the code its start fails with and why.
+int startfehler(const std::string& programm, std::string& grund) {
   const std::wstring name = breit(programm);
-  if (::GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  const DWORD attribute = ::GetFileAttributesW(name.c_str());
+  if (attribute == INVALID_FILE_ATTRIBUTES) {
     const DWORD fehler = ::GetLastError();
-    throw systemfehler(fehler == ERROR_FILE_NOT_FOUND ? code::nicht_gefunden : fehlercode(fehler),
-                       "starten", programm, fehler);
+    grund = programm + " fehlt";
+    return fehler == ERROR_FILE_NOT_FOUND ? code::nicht_gefunden : fehlercode(fehler);
   }
+  if ((attribute & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    grund = programm + " ist ein Verzeichnis";
+    return code::zugriff_verweigert;
+  }
+  const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, alle_teilen, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  char kopf[2] = {};
+  DWORD gelesen = 0;
+  const bool lesbar = h != INVALID_HANDLE_VALUE && ::ReadFile(h, kopf, 2, &gelesen, nullptr);
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  if (!lesbar) {
+    grund = programm + " kann nicht gelesen werden";
+    return code::zugriff_verweigert;
+  }
+  if (gelesen == 2 && kopf[0] == 'M' && kopf[1] == 'Z') return 0;
+  grund = programm + " ist kein Programm dieses Systems";
+  return code::zugriff_verweigert;
+}
+
+[[noreturn]] void nicht_startbar(int code, const std::string& grund) {
+  throw Fehler(code, code == code::nicht_gefunden ? grund : grund + " – mit --no-menu starten");
+}
+
+}  // namespace
+
+void Win32Plattform::ausfuehren(const std::string& programm) {
+  // Missing or no program: before anything is given up.
+  std::string grund;
+  if (const int code = startfehler(programm, grund); code != 0) nicht_startbar(code, grund);
   std::fflush(nullptr);
   sperren_aufheben();
   uebergeben = true;
@@ -256,7 +294,46 @@ void Win32Plattform::ausfuehren(const std::string& programm) {
   beenden(static_cast<int>(status));
 }
 
-void Win32Plattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
+void Win32Plattform::ausfuehren_pruefen(const std::string& programm) {
+  std::string grund;
+  if (const int code = startfehler(programm, grund); code != 0) nicht_startbar(code, grund);
+}
+
+void Win32Plattform::anlegen_pruefen(const std::string& pfad) {
+  std::wstring verzeichnis = breit(pfad);
+  const auto trenner = verzeichnis.find_last_of(L"\\/");
+  verzeichnis = trenner == std::wstring::npos ? L"." : verzeichnis.substr(0, trenner);
+  if (verzeichnis.empty() || verzeichnis.back() == L':') verzeichnis += L'\\';
+  const DWORD attribute = ::GetFileAttributesW(verzeichnis.c_str());
+  if (attribute == INVALID_FILE_ATTRIBUTES) throw systemfehler("anlegen", pfad, ::GetLastError());
+  if ((attribute & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    throw systemfehler("anlegen", pfad, ERROR_PATH_NOT_FOUND);
+}
+
+void Win32Plattform::loeschen_pruefen(const std::string& pfad, Schreibweise) {
+  const DWORD attribute = ::GetFileAttributesW(breit(pfad).c_str());
+  if (attribute == INVALID_FILE_ATTRIBUTES) {
+    const DWORD fehler = ::GetLastError();
+    throw systemfehler(fehler == ERROR_FILE_NOT_FOUND ? code::nicht_gefunden : fehlercode(fehler),
+                       "loeschen", pfad, fehler);
+  }
+  if ((attribute & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+    throw systemfehler("loeschen", pfad, ERROR_ACCESS_DENIED);
+}
+
+std::unique_ptr<Datei> Win32Plattform::zwischendatei() {
+  wchar_t verzeichnis[MAX_PATH + 1] = {};
+  wchar_t name[MAX_PATH + 1] = {};
+  if (::GetTempPathW(MAX_PATH + 1, verzeichnis) == 0 ||
+      ::GetTempFileNameW(verzeichnis, L"fae", 0, name) == 0)
+    throw systemfehler("anlegen", "Zwischendatei", ::GetLastError());
+  const HANDLE h = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw systemfehler("anlegen", schmal(name), ::GetLastError());
+  return std::make_unique<Win32Datei>(h, Zugriff::lesen_schreiben, schmal(name));
+}
+
+bool Win32Plattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
   std::FILE* strom = fehlerausgabe ? stderr : stdout;
   std::fflush(strom);
   const HANDLE h = ::GetStdHandle(fehlerausgabe ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
@@ -269,10 +346,11 @@ void Win32Plattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
       text += c;
     }
     DWORD geschrieben = 0;
-    ::WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &geschrieben, nullptr);
-    return;
+    return ::WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &geschrieben,
+                           nullptr) &&
+           geschrieben == text.size();
   }
-  Plattform::text_ausgeben(fehlerausgabe, utf8);
+  return Plattform::text_ausgeben(fehlerausgabe, utf8);
 }
 
 Bildschirm& Win32Plattform::bildschirm() {

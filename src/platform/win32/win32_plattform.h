@@ -25,10 +25,13 @@ class Win32Plattform final : public Plattform {
 
   // Besides the failures of opening: 76 when the directory does not exist (also without
   // anlegen), 75 when the name belongs to a directory.
-  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen) override;
+  // The file system matches names without regard to letter case by itself, so both ways of
+  // looking a name up are one.
+  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
+                                 Schreibweise s = Schreibweise::beliebig) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   // A read-only file cannot be deleted (75).
-  void loeschen(const std::string& pfad) override;
+  void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   // Nothing to do: NTFS records creations and deletions in its log in the order they happen,
   // and the FlushFileBuffers of every file that sichern() makes durable writes that log out up
   // to its end, so a deletion or creation is durable no later than the next file made durable.
@@ -38,19 +41,28 @@ class Win32Plattform final : public Plattform {
   // and tries again until the first run's handle is closed, when this process ends or hands
   // over to the main menu (or when this platform is destroyed). Nothing is created in the
   // directory, and other programs can still read, create and delete files in it. A directory
-  // this user may not add files to is not locked: such a run cannot change it either.
-  void sperren(const std::string& verzeichnis) override;
+  // this user may not add files to is not locked: such a run cannot change it either. A shared
+  // lock opens it for listing only, sharing that with other readers but not with a writer.
+  bool sperren(const std::string& verzeichnis, bool geteilt = false,
+               const std::function<void()>& wartet = {}) override;
 
   // Starts the program file of the current directory with its name as its only argument, in
   // this console, waits for it and ends this process with its exit code. The locks are released
-  // first, so the main menu does not hold off the next run. 53 when the file is not there.
+  // first, so the main menu does not hold off the next run. 53 when the file is not there, 75
+  // when it is no Windows program (a DOS program, a script).
   [[noreturn]] void ausfuehren(const std::string& programm) override;
+
+  void anlegen_pruefen(const std::string& pfad) override;
+  void loeschen_pruefen(const std::string& pfad, Schreibweise s) override;
+  void ausfuehren_pruefen(const std::string& programm) override;
+  // In the user's directory for temporary files, deleted by the system when closed.
+  std::unique_ptr<Datei> zwischendatei() override;
 
   // In a console the console screen (and a Ctrl-C handler that restores the console's colours
   // and cursor), otherwise the plain line output.
   Bildschirm& bildschirm() override;
   // On a console as UTF-16 text, whatever the console's code page; elsewhere as UTF-8 bytes.
-  void text_ausgeben(bool fehlerausgabe, std::string_view utf8) override;
+  bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override;
   [[noreturn]] void beenden(int status) override;
 
  private:

@@ -1,0 +1,68 @@
+#pragma once
+// One step of the preview as data, and the two ways of showing the steps (table, CSV).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frame/vorschau.h"
+
+namespace fael {
+
+enum class Aktion {
+  keine_sperre,         // the file system offers no locks
+  journal_verworfen,    // a torn journal is dropped
+  journal_fortgesetzt,  // the carry-over of an interrupted run is finished first
+  stammdatei_angelegt,  // stam.DAT is missing and is created empty
+  nicht_planbar,        // an active entry that plans nothing
+  neu,                  // a new due record in a file of the window
+  leer_geloescht,       // an empty past file goes
+  uebertragen,          // an open record is carried into today's file
+  entfaellt,            // a closed record goes with its file
+  rest_entfaellt,       // the incomplete trailing part of a past file goes with it
+  geloescht,            // a past file goes after its records were carried
+};
+
+// Texts are UTF-8, ready to show; the due date as YYYYMMDD.
+struct Vorschauzeile {
+  Aktion aktion;
+  bool fortsetzung = false;  // part of finishing an interrupted carry-over
+  std::string datei;         // the file the step writes or deletes
+  std::string quelle;        // the past file a record comes from
+  std::string stanr, name, intervall, faellig;
+  std::string hinweis;  // why an entry cannot be planned, how many bytes go
+};
+
+struct Vorschausumme {
+  std::uint64_t neu = 0, uebertragen = 0, entfallen = 0, geloescht = 0, nicht_planbar = 0;
+  std::uint64_t fortgesetzt = 0;  // records carried when the interrupted carry-over is finished
+  int status = 0;
+  std::string fehler;  // what the run would end with
+};
+
+class Vorschaudruck {
+ public:
+  explicit Vorschaudruck(std::function<bool(std::string_view)> schreibe)
+      : schreibe_(std::move(schreibe)) {}
+  virtual ~Vorschaudruck() = default;
+  // The data directory and today's due-date file.
+  virtual void anfang(std::string_view verzeichnis, std::string_view heute) = 0;
+  virtual void zeile(const Vorschauzeile& z) = 0;
+  virtual void ende(const Vorschausumme& s) = 0;
+  bool fehlgeschlagen() const { return fehlgeschlagen_; }
+
+ protected:
+  void aus(std::string_view text) {
+    if (!fehlgeschlagen_ && !schreibe_(text)) fehlgeschlagen_ = true;
+  }
+
+ private:
+  std::function<bool(std::string_view)> schreibe_;
+  bool fehlgeschlagen_ = false;
+};
+
+std::unique_ptr<Vorschaudruck> vorschaudruck(Vorschauformat format,
+                                             std::function<bool(std::string_view)> schreibe);
+
+}  // namespace fael

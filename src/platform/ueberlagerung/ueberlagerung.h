@@ -1,0 +1,72 @@
+#pragma once
+// A platform that shows the files of another one as a run would leave them, without changing
+// any of them: reads come from the real files, and what the run writes, creates and deletes is
+// kept aside. Written bytes go to a scratch file of the real platform, so that memory stays
+// small whatever the run writes. What would fail on the real system fails here too, as far as
+// it can be known beforehand (a file that may not be written or deleted, a directory files may
+// not be created in, a main menu that cannot be started).
+//
+// Only the data directory given is overlaid; the run touches no other. Its names resolve as on
+// POSIX: the name as spelled, else the first other spelling in sorted order.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/plattform.h"
+
+namespace fael {
+
+class Ueberlagerung final : public Plattform {
+ public:
+  Ueberlagerung(Plattform& echt, std::string datenverzeichnis);
+  ~Ueberlagerung() override;
+
+  std::string arbeitsverzeichnis() override { return echt_.arbeitsverzeichnis(); }
+  char trenner() const override { return echt_.trenner(); }
+  Datum heute() override { return echt_.heute(); }
+
+  std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
+                                 Schreibweise s = Schreibweise::beliebig) override;
+  std::vector<std::string> eintraege(const std::string& verzeichnis) override;
+  void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
+  void verzeichnis_sichern(const std::string&) override {}
+  // A shared lock on the real directory, whatever is asked: readers wait for a running
+  // reorganisation, and do not keep each other out.
+  bool sperren(const std::string& verzeichnis, bool geteilt = false,
+               const std::function<void()>& wartet = {}) override;
+  // Only checks that the program could be started.
+  void ausfuehren(const std::string& programm) override { echt_.ausfuehren_pruefen(programm); }
+  void anlegen_pruefen(const std::string& pfad) override;
+  void loeschen_pruefen(const std::string& pfad, Schreibweise s) override;
+  void ausfuehren_pruefen(const std::string& programm) override {
+    echt_.ausfuehren_pruefen(programm);
+  }
+  std::unique_ptr<Datei> zwischendatei() override { return echt_.zwischendatei(); }
+  Bildschirm& bildschirm() override;
+  bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override {
+    return echt_.text_ausgeben(fehlerausgabe, utf8);
+  }
+  [[noreturn]] void beenden(int status) override { echt_.beenden(status); }
+
+  struct Inhalt;  // a file as the run left it
+
+ private:
+  // The name as it stands in the directory, or "" when there is none.
+  std::string aufloesen(const std::string& name, Schreibweise s);
+  // The data directory's part of a path, or nullptr for a path elsewhere.
+  bool im_verzeichnis(const std::string& pfad, std::string& name) const;
+  void namen_laden();
+
+  Plattform& echt_;
+  std::string verzeichnis_;  // with its separator at the end
+  bool geladen_ = false;
+  std::set<std::string> namen_;                            // the entries as the run left them
+  std::map<std::string, std::shared_ptr<Inhalt>> inhalt_;  // files the run wrote or created
+  std::shared_ptr<Datei> ablage_;                          // the written bytes
+  std::uint64_t ablageende_ = 0;
+  std::unique_ptr<Bildschirm> schirm_;
+  friend class UeberlagerteDatei;
+};
+
+}  // namespace fael

@@ -1,0 +1,132 @@
+// Interruptions at the edges: a run stopped between deleting two spellings of one past file,
+// and the files a power loss leaves on a file system that commits an append's length before
+// its bytes (zero bytes where records should be). After each, the next run must leave exactly
+// what one uninterrupted run leaves.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "frame/lauf.h"
+#include "reorg/journal.h"
+#include "testdaten.h"
+
+namespace fael::test {
+namespace {
+
+using Dateien = std::map<std::string, Bytes>;
+
+Bytes mit_nullen(Bytes b, std::size_t n) {
+  b.insert(b.end(), n, '\0');
+  return b;
+}
+
+std::unique_ptr<Verzeichnis> dezember(const std::function<void(Verzeichnis&)>& aufbau) {
+  auto v = std::make_unique<Verzeichnis>(Datum{23, 12, 2026});
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.2025", "31.12.2028"},
+                                  {"viertelj\x84hrlich", "15.01.2025", "31.12.2030"},
+                                  {"monatlich", "31.01.2026", "31.12.2029"}}));
+  aufbau(*v);
+  return v;
+}
+
+Dateien ungestoert(const std::function<void(Verzeichnis&)>& aufbau) {
+  auto v = dezember(aufbau);
+  EXPECT_EQ(lauf(v->p), 0);
+  return v->p.dateien();
+}
+
+TEST(Unterbrechung, ZwischenDenLoeschungenZweierSchreibweisen) {
+  for (const char* status_a : {"9", "0"}) {
+    SCOPED_TRACE(status_a);
+    const auto aufbau = [&](Verzeichnis& v) {
+      v.datei("FL202611.DAT", saetze({faelsatz(5, "20261105", status_a)}));
+      v.datei("fl202611.dat", saetze({faelsatz(6, "20261106")}));
+    };
+    const Dateien richtig = ungestoert(aufbau);
+    // Each spelling is carried once: B, and A when it is open.
+    const auto heute = feldwerte(richtig.at("/daten/FL202612.DAT"), stanr);
+    EXPECT_EQ(std::count(heute.begin(), heute.end(), "6   "), 1);
+    EXPECT_EQ(std::count(heute.begin(), heute.end(), "5   "), status_a[0] == '0' ? 1 : 0);
+    EXPECT_EQ(richtig.count("/daten/fl202611.dat") + richtig.count("/daten/FL202611.DAT"), 0u);
+
+    // Stopped at every deletion of a past file, the first included.
+    for (int halt = 1; halt <= 2; ++halt) {
+      SCOPED_TRACE(halt);
+      auto v = dezember(aufbau);
+      int loeschungen = 0;
+      v->p.eingriff = [&](const Operation& o) {
+        const bool alt = o.pfad.find("202611") != std::string::npos;
+        return o.op == Op::loeschen && alt && ++loeschungen == halt ? Eingriff{Eingriff::abbruch}
+                                                                    : Eingriff{};
+      };
+      EXPECT_THROW(lauf(v->p), Abbruch);
+      v->p.eingriff = nullptr;
+      ASSERT_TRUE(v->gibt(journalname));
+      EXPECT_EQ(lauf(v->p), 0);
+      EXPECT_EQ(v->p.dateien(), richtig);
+    }
+  }
+}
+
+// What a power loss can leave, each against the directory it came from.
+TEST(Unterbrechung, NullbytesStattDerSaetzeEinesAnhaengens) {
+  const Bytes drei =
+      saetze({faelsatz(2, "20270101"), faelsatz(9, "20270109"), faelsatz(8, "20270108")});
+  const Bytes torn = [] {
+    Bytes b = saetze({faelsatz(2, "20270201")});
+    b.insert(b.end(), 334, 'r');
+    return b;
+  }();
+  struct Fall {
+    const char* was;
+    std::function<void(Verzeichnis&)> vorher;  // the directory the interrupted run started on
+    std::function<void(Verzeichnis&)> danach;  // what the power loss left of it
+  };
+  const Fall faelle[] = {
+      {"Fensterdatei: der neue Satz als Nullbytes",
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", drei); },
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", mit_nullen(drei, 358)); }},
+      {"Fensterdatei: zerrissener Rest und Nullbytes bilden einen ganzen Satz",
+       [&](Verzeichnis& v) { v.datei("FL202702.DAT", torn); },
+       [&](Verzeichnis& v) { v.datei("FL202702.DAT", mit_nullen(torn, 24)); }},
+      {"Fensterdatei: ein Satz halb geschrieben, halb Nullbytes",
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", drei); },
+       [&](Verzeichnis& v) {
+         Bytes b = drei;
+         const Faelsatz neu = faelsatz(3, "20270131");
+         b.insert(b.end(), neu.bytes.begin(), neu.bytes.begin() + 200);
+         v.datei("FL202701.DAT", mit_nullen(b, 158));
+       }},
+      {"vergangene Datei mit Nullbytes am Ende",
+       [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },
+       [&](Verzeichnis& v) {
+         v.datei("FL202611.DAT", mit_nullen(saetze({faelsatz(6, "20261106")}), 716));
+       }},
+      {"heutige Datei: Nullbytes hinter der Laenge des Journals",
+       [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },
+       [&](Verzeichnis& v) {
+         // Planning had written and flushed today's file, the journal was written, the carried
+         // record's length reached the disk without its bytes.
+         auto u = dezember(
+             [&](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+         u->p.eingriff = [](const Operation& o) {
+           return o.op == Op::schreiben && o.pfad == "/daten/FL202612.DAT" && o.offset > 0
+                      ? Eingriff{Eingriff::abbruch}
+                      : Eingriff{};
+         };
+         EXPECT_THROW(lauf(u->p), Abbruch);
+         for (const auto& [pfad, b] : u->p.dateien()) v.p.datei(pfad, b);
+         v.datei("FL202612.DAT", mit_nullen(v.inhalt("FL202612.DAT"), 358));
+       }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const Dateien richtig = ungestoert(f.vorher);
+    auto v = dezember(f.danach);
+    EXPECT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), richtig);
+  }
+}
+
+}  // namespace
+}  // namespace fael::test
