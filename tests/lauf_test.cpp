@@ -60,7 +60,10 @@ TEST(Lauf, BannerBleibtBeiEinemFehlerImLauf) {
   ASSERT_EQ(lauf(v.p), 75);
   std::vector<Text> erwartet = banner;
   erwartet.push_back({10, 10, 14, " FEHLERMELDUNG :   CODE  75   "});
+  // What failed, below the banner; the cursor then waits below it for the prompt.
+  erwartet.push_back({19, 10, 14, "kein Zugriff: /daten/stam.DAT"});
   pruefe_schirm(v.p.schirm, 0, erwartet);
+  EXPECT_EQ(v.p.schirm.cursorzeile(), 21);
   EXPECT_EQ(v.p.schirm.grafikmodus_aufrufe(), 0);
   EXPECT_TRUE(v.p.ausgefuehrt.empty());
   EXPECT_TRUE(v.p.schirm.abgeschlossen());
@@ -72,15 +75,17 @@ TEST(Lauf, HauptmenueFehltOderStartetNicht) {
     bool da;
     int code;
   };
-  for (const Fall& f : {Fall{"fehlt", false, 53}, Fall{"nicht ausfuehrbar", true, 75}}) {
+  for (const Fall& f : {Fall{"fehlt", false, 53}, Fall{"nicht ausführbar", true, 75}}) {
     SCOPED_TRACE(f.was);
     Verzeichnis v({20, 5, 2003});
     v.p.ausfuehrbar.clear();
     if (!f.da) v.p.entferne("/daten/qtamain.pbc");
     ASSERT_EQ(lauf(v.p), f.code);
     // The error row stands on the light grey screen of the hand-over, after the beep.
-    pruefe_schirm(v.p.schirm, 7,
-                  {{10, 10, 14, " FEHLERMELDUNG :   CODE  " + std::to_string(f.code) + "   "}});
+    pruefe_schirm(
+        v.p.schirm, 7,
+        {{10, 10, 14, " FEHLERMELDUNG :   CODE  " + std::to_string(f.code) + "   "},
+         {19, 10, 14, (f.da ? "nicht ausfuehrbar: " : "fehlt: ") + std::string("qtamain.pbc")}});
     EXPECT_EQ(v.p.schirm.toene(), (std::vector<Ton>{{800, 250}}));
     EXPECT_EQ(v.p.schirm.wartezeiten(), std::vector<int>{400});
     const auto& a = v.p.schirm.aufrufe();

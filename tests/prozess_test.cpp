@@ -34,10 +34,23 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
     int status;
     std::string text;
   };
-  const Fall faelle[] = {{"--help", 0, "Aufruf: faelreorg"},
-                         {"--version", 0, "faelreorg 1."},
-                         {"--hilfe", 2, "Aufruf: faelreorg"},
-                         {"--help --version", 2, "Aufruf: faelreorg"}};
+  const Fall faelle[] = {
+      {"--help", 0, "Aufruf: faelreorg"},
+      {"-h", 0, "Aufruf: faelreorg"},
+      {"--version", 0, "faelreorg 1."},
+      {"-V", 0, "faelreorg 1."},
+      {"--help --version", 0, "Aufruf: faelreorg"},
+      {"--hilfe", 2, "unbekannte Option '--hilfe'"},
+      {"--dry-run --dry-run", 2, "--dry-run zweimal angegeben"},
+      {"--dry-run --format=json", 2, "unbekanntes Format 'json' (möglich: tabelle, csv, excel)"},
+      {"--format=csv", 2, "--format gilt nur mit --dry-run"},
+      {"--dry-run --check", 2, "--dry-run und --check schließen einander aus"},
+      {"--log", 2, "--log braucht einen Wert"},
+      {"--check --log=x", 2, "--log gilt nur für den Lauf selbst"},
+      {"-- --help", 2, "überzähliges Argument '--help'"},
+      {"stam.DAT", 2, "überzähliges Argument 'stam.DAT'"},
+      {"--no-menu=ja", 2, "--no-menu nimmt keinen Wert"},
+  };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
     Arbeitsverzeichnis v;

@@ -1,6 +1,9 @@
 #include "frame/bildschirme.h"
 
 #include <string>
+#include <vector>
+
+#include "platform/cp437.h"
 
 namespace fael {
 
@@ -16,6 +19,35 @@ constexpr Bannerzeile bannerzeilen[] = {
     {15, 10, 3, "wird durchgef\x81hrt."},
     {17, 10, 15, "Bitte warten !"},
 };
+
+// Rows below the banner for what a run has to say at its end.
+constexpr int meldungszeile = 19;
+constexpr int meldungsspalte = 10;
+constexpr std::size_t meldungsbreite = 80 - meldungsspalte;
+
+// Words of a text in rows of at most breite characters (code page 437, one byte each).
+std::vector<std::string> umbrechen(const std::string& text, std::size_t breite) {
+  std::vector<std::string> zeilen;
+  std::string zeile;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t ende = text.find(' ', pos);
+    if (ende == std::string::npos) ende = text.size();
+    std::string wort = text.substr(pos, ende - pos);
+    pos = ende + 1;
+    while (wort.size() > breite) {  // a word longer than a row is cut
+      if (!zeile.empty()) zeilen.push_back(std::move(zeile)), zeile.clear();
+      zeilen.push_back(wort.substr(0, breite));
+      wort.erase(0, breite);
+    }
+    if (!zeile.empty() && zeile.size() + 1 + wort.size() > breite)
+      zeilen.push_back(std::move(zeile)), zeile.clear();
+    if (!zeile.empty()) zeile += ' ';
+    zeile += wort;
+  }
+  if (!zeile.empty()) zeilen.push_back(std::move(zeile));
+  return zeilen;
+}
 }  // namespace
 
 void banner(Bildschirm& b) {
@@ -36,9 +68,25 @@ void endbild(Bildschirm& b) {
   b.textmodus();
   b.farbe(0, 15);
   b.loeschen();
+  b.abschluss();
 }
 
-void fehlerbild(Bildschirm& b, int code) {
+void schlussbild(Bildschirm& b) {
+  b.vordergrund(15);
+  b.cursor(meldungszeile, meldungsspalte);
+  b.zeile("Reorganisation abgeschlossen.");
+  b.cursor(meldungszeile + 2, 1);
+  b.abschluss();
+}
+
+void wartemeldung(Bildschirm& b) {
+  b.vordergrund(15);
+  b.cursor(meldungszeile, meldungsspalte);
+  b.cursor_aus();
+  b.zeile("Warte auf die Reorganisation einer anderen Arbeitsstation ...");
+}
+
+void fehlerbild(Bildschirm& b, int code, std::string_view detail) {
   b.textmodus();
   b.piep(800, 250);
   b.warten(400);
@@ -46,6 +94,16 @@ void fehlerbild(Bildschirm& b, int code) {
   b.cursor(10, 10);
   b.cursor_aus();
   b.zeile(" FEHLERMELDUNG :   CODE  " + std::to_string(code) + "   ");
+  int naechste = 18;  // below the banner
+  if (!detail.empty() && !b.zeilenweise()) {
+    naechste = meldungszeile;
+    for (const std::string& z : umbrechen(utf8_nach_cp437(detail), meldungsbreite)) {
+      if (naechste > 24) break;
+      b.cursor(naechste++, meldungsspalte);
+      b.zeile(z);
+    }
+  }
+  b.cursor(naechste + 1 > 25 ? 25 : naechste + 1, 1);
   b.abschluss();
 }
 

@@ -7,6 +7,7 @@
 #include "files/faelligkeitsdatei.h"
 #include "files/stammdatei.h"
 #include "frame/bildschirme.h"
+#include "frame/laufbericht.h"
 #include "reorg/erhebung.h"
 #include "reorg/erzeugung.h"
 #include "reorg/planung.h"
@@ -41,23 +42,68 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   uebertrage(dv, faelname(fenster.jetztmon), alt, bericht);
 }
 
-int lauf(Plattform& plattform) {
+namespace {
+
+// The record goes to standard output where there is no terminal, and to the log file if asked.
+void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptionen& optionen,
+               const std::string& verzeichnis) {
   Bildschirm& b = plattform.bildschirm();
+  if (b.zeilenweise()) plattform.text_ausgeben(false, bericht.text());
+  if (bericht.ohne_sperre())
+    plattform.text_ausgeben(true, "faelreorg: Das Dateisystem von " + verzeichnis +
+                                      " bietet keine Sperren; ein gleichzeitiger Lauf einer "
+                                      "anderen Arbeitsstation wurde nicht abgewartet.\n");
+  if (optionen.logdatei.empty()) return;
+  try {
+    bericht.protokollieren(plattform, optionen.logdatei, verzeichnis);
+  } catch (const Fehler& f) {
+    // The reorganisation is done either way; the log is only its record.
+    plattform.text_ausgeben(true, "faelreorg: Warnung: das Protokoll " + optionen.logdatei +
+                                      " konnte nicht geschrieben werden: " + f.what() + "\n");
+  }
+}
+
+}  // namespace
+
+int lauf(Plattform& plattform, const Laufoptionen& optionen) {
+  Bildschirm& b = plattform.bildschirm();
+  Laufbericht bericht;
+  std::string verzeichnis;
+  int status = 0;
+  std::string detail;
   try {
     const std::string pfad = plattform.arbeitsverzeichnis();
+    verzeichnis = pfad.empty() ? std::string(1, plattform.trenner()) : pfad;
     const Laufkontext k = laufkontext(pfad, plattform.heute());
     banner(b);
-    reorganisieren(plattform, k, kein_bericht());
+    reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); });
+    if (!optionen.hauptmenue) {
+      schlussbild(b);
+      bericht.ende(0, {}, true);
+      berichten(plattform, bericht, optionen, verzeichnis);
+      return 0;
+    }
     endbild(b);
+    plattform.ausfuehren_pruefen(hauptmenue);
+    // Before the hand-over: the program is replaced by the main menu.
+    bericht.ende(0, {}, false);
+    berichten(plattform, bericht, optionen, verzeichnis);
     plattform.ausfuehren(hauptmenue);
     return 0;
   } catch (const Fehler& f) {
-    fehlerbild(b, f.code());
-    return f.code();
+    status = f.code();
+    detail = f.what();
   } catch (const std::bad_alloc&) {
-    fehlerbild(b, code::kein_speicher);
-    return code::kein_speicher;
+    status = code::kein_speicher;
+    detail = "Nicht genug Speicher";
   }
+  fehlerbild(b, status, detail);
+  if (b.zeilenweise() && !detail.empty())
+    plattform.text_ausgeben(true,
+                            "faelreorg: Code " + std::to_string(status) + ": " + detail + "\n");
+  bericht.ende(status, detail, !optionen.hauptmenue);
+  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);
+  return status;
 }
 
 }  // namespace fael

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the reorganisation, from the banner to the hand-over or the error screen.
 #include <functional>
+#include <string>
 
 #include "frame/laufkontext.h"
 #include "platform/plattform.h"
@@ -16,8 +17,15 @@ inline constexpr char hauptmenue[] = "qtamain.pbc";
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
                     const std::function<void()>& wartet = {});
 
-// Returns the exit status: 0 when the hand-over returned (only on platforms that record it
-// instead of replacing the process), otherwise the failure code shown on the error screen.
-int lauf(Plattform& plattform);
+struct Laufoptionen {
+  bool hauptmenue = true;  // false: end after the work, without the hand-over
+  std::string logdatei;    // where the record of the run is appended, "" for none
+};
+
+// Returns the exit status: 0 after the work without the main menu, or when the hand-over
+// returned (only on platforms that record it instead of replacing the process); otherwise the
+// failure code shown on the error screen. Without a terminal the record of the run follows the
+// screen's lines, and the detail of a failure goes to standard error.
+int lauf(Plattform& plattform, const Laufoptionen& optionen = {});
 
 }  // namespace fael

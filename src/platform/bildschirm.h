@@ -23,6 +23,8 @@ class Bildschirm {
   virtual void warten(int millisekunden) = 0;
   // The program ends on this screen: leave the terminal usable, content kept.
   virtual void abschluss() = 0;
+  // True for the plain lines written where there is no terminal (a pipe, a log, TERM=dumb).
+  virtual bool zeilenweise() const { return false; }
 };
 
 }  // namespace fael

@@ -25,6 +25,11 @@ struct Datum {
   int jahr;  // four digits
 };
 
+struct Zeitpunkt {
+  Datum datum;
+  int stunde, minute, sekunde;
+};
+
 enum class Zugriff { lesen_schreiben, nur_schreiben, nur_lesen };
 
 // How a file name is looked up. A name that the program builds (stam.DAT, FL202612.DAT)
@@ -56,8 +61,9 @@ class Plattform {
   // The current directory without a trailing separator ("" at the POSIX root, C: at a drive root).
   virtual std::string arbeitsverzeichnis() = 0;
   virtual char trenner() const = 0;  // between directory and file name
-  // Today's date from the local clock.
+  // Today's date from the local clock, and the moment with its time of day.
   virtual Datum heute() = 0;
+  virtual Zeitpunkt jetzt() = 0;
 
   // Opens the file read-write, falling back to write-only and then read-only when access is
   // refused; a file without any write permission (the PC's read-only attribute) is opened
@@ -69,6 +75,8 @@ class Plattform {
   virtual std::vector<std::string> eintraege(const std::string& verzeichnis) = 0;
   // Deletes a file. Missing: code 53; read-only or a directory: 75.
   virtual void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) = 0;
+  // Gives a file another name, replacing a file of that name.
+  virtual void umbenennen(const std::string& alt, const std::string& neu) = 0;
   // Makes creations and deletions in the directory durable.
   virtual void verzeichnis_sichern(const std::string& verzeichnis) = 0;
   // Holds a lock on the directory until the program ends: exclusive for a reorganisation,

@@ -25,6 +25,7 @@ class ZeilenBildschirm final : public Bildschirm {
   void piep(int, int) override {}
   void warten(int) override {}
   void abschluss() override;
+  bool zeilenweise() const override { return true; }
 
  private:
   std::FILE* aus_;

@@ -12,7 +12,7 @@ namespace fael::posix {
 // file, starting a program), the caller says so with code::nicht_gefunden and does not ask.
 int fehlercode(int errno_wert);
 
-// The exception for a failed system call: "<vorgang> <pfad>: <strerror>".
+// The exception for a failed system call, with the plain German line of fehlertext().
 Fehler systemfehler(int code, std::string_view vorgang, std::string_view pfad, int errno_wert);
 // The same with the code from fehlercode().
 Fehler systemfehler(std::string_view vorgang, std::string_view pfad, int errno_wert);

@@ -93,6 +93,11 @@ bool schreibgeschuetzt(const std::string& pfad, const struct stat& st) {
   return ::faccessat(AT_FDCWD, pfad.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+Fehler schreibgeschuetzt_fehler(const std::string& pfad) {
+  return Fehler(code::zugriff_verweigert,
+                name_von(pfad) + " ist schreibgeschützt und kann nicht gelöscht werden");
+}
+
 // The file a name stands for: as spelled, or with beliebig in another spelling. Missing: 53.
 std::string vorhandene_datei(const std::string& pfad, Schreibweise s, const char* vorgang,
                              struct stat& st) {
@@ -192,20 +197,28 @@ std::string PosixPlattform::arbeitsverzeichnis() {
     }
     // Removed, or not to be found from the root: either way the path is not there.
     const int code = (fehler == ENOENT || fehler == EACCES) ? code::pfad_fehlt : fehlercode(fehler);
-    throw systemfehler(code, "arbeitsverzeichnis", "", fehler);
+    // The shell's name for the directory, if it gave one: it is the name the user knows.
+    const char* pwd = std::getenv("PWD");
+    throw systemfehler(code, "arbeitsverzeichnis", pwd && *pwd == '/' ? pwd : "", ENOENT);
   }
   puffer.resize(puffer.find('\0'));
   if (!puffer.empty() && puffer.back() == '/') puffer.pop_back();
   return puffer;
 }
 
-Datum PosixPlattform::heute() {
+Datum PosixPlattform::heute() { return jetzt().datum; }
+
+Zeitpunkt PosixPlattform::jetzt() {
   const std::time_t jetzt = std::time(nullptr);
   std::tm t{};
   if (jetzt == static_cast<std::time_t>(-1) || ::localtime_r(&jetzt, &t) == nullptr) {
     throw systemfehler(code::unbekannt, "datum", "", errno);
   }
-  return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900};
+  return {{t.tm_mday, t.tm_mon + 1, t.tm_year + 1900}, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+void PosixPlattform::umbenennen(const std::string& alt, const std::string& neu) {
+  if (::rename(alt.c_str(), neu.c_str()) != 0) throw systemfehler("umbenennen", alt, errno);
 }
 
 std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anlegen,
@@ -236,7 +249,7 @@ void PosixPlattform::loeschen(const std::string& pfad, Schreibweise s) {
   struct stat st {};
   const std::string ziel = vorhandene_datei(pfad, s, "loeschen", st);
   if (S_ISDIR(st.st_mode)) throw systemfehler("loeschen", ziel, EISDIR);
-  if (schreibgeschuetzt(ziel, st)) throw systemfehler("loeschen", ziel, EACCES);
+  if (schreibgeschuetzt(ziel, st)) throw schreibgeschuetzt_fehler(ziel);
   if (::unlink(ziel.c_str()) != 0) {
     const int fehler = errno;
     throw systemfehler(fehler == ENOENT ? code::nicht_gefunden : fehlercode(fehler), "loeschen",
@@ -256,7 +269,7 @@ void PosixPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
   struct stat st {};
   const std::string ziel = vorhandene_datei(pfad, s, "loeschen", st);
   if (S_ISDIR(st.st_mode)) throw systemfehler("loeschen", ziel, EISDIR);
-  if (schreibgeschuetzt(ziel, st)) throw systemfehler("loeschen", ziel, EACCES);
+  if (schreibgeschuetzt(ziel, st)) throw schreibgeschuetzt_fehler(ziel);
   verzeichnis_beschreibbar(verzeichnis_von(ziel), "loeschen");
 }
 
@@ -362,8 +375,9 @@ void PosixPlattform::ausfuehren_pruefen(const std::string& programm) {
 
 Bildschirm& PosixPlattform::bildschirm() {
   if (!bildschirm_) {
-    if (::isatty(STDOUT_FILENO)) {
-      const char* term = std::getenv("TERM");
+    const char* term = std::getenv("TERM");
+    // A terminal that understands no control sequences gets the plain lines.
+    if (::isatty(STDOUT_FILENO) && !(term && std::string_view(term) == "dumb")) {
       // no-color.org: any non-empty NO_COLOR turns colours off.
       const char* ohne_farbe = std::getenv("NO_COLOR");
       bildschirm_ = std::make_unique<TerminalBildschirm>(stdout, term ? term : "",

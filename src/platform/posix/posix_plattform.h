@@ -19,6 +19,7 @@ class PosixPlattform final : public Plattform {
   std::string arbeitsverzeichnis() override;
   char trenner() const override { return '/'; }
   Datum heute() override;
+  Zeitpunkt jetzt() override;
 
   // Besides the failures of opening: 76 when the directory does not exist (also without
   // anlegen), 75 when the name belongs to a directory.
@@ -27,6 +28,7 @@ class PosixPlattform final : public Plattform {
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   // Like a read-only file on the PC, a file without write permission cannot be deleted (75).
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
+  void umbenennen(const std::string& alt, const std::string& neu) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
   // flock on the directory itself; released when the process ends or is replaced. Where the
   // file system has no locks, the run goes on without one.

@@ -264,6 +264,15 @@ void SpeicherPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s
   loeschbar(pfad, s);
 }
 
+void SpeicherPlattform::umbenennen(const std::string& alt, const std::string& neu) {
+  pruefe({Op::loeschen, alt});
+  auto it = finde(alt);
+  if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + alt);
+  Knoten k = it->second;
+  knoten_.erase(it);
+  knoten_[neu] = k;
+}
+
 void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
   pruefe({Op::verzeichnis_sichern, verz});
   const std::string v = ohne_trenner(verz);

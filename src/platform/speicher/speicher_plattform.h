@@ -84,6 +84,8 @@ class SpeicherPlattform : public Plattform {
   std::string arbeitsverzeichnis() override;
   char trenner() const override { return '/'; }
   Datum heute() override { return datum; }
+  Zeitpunkt jetzt() override { return {datum, 12, 0, 0}; }
+  void umbenennen(const std::string& alt, const std::string& neu) override;
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
                                  Schreibweise s = Schreibweise::beliebig) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;

@@ -25,6 +25,11 @@ class Ueberlagerung final : public Plattform {
   std::string arbeitsverzeichnis() override { return echt_.arbeitsverzeichnis(); }
   char trenner() const override { return echt_.trenner(); }
   Datum heute() override { return echt_.heute(); }
+  Zeitpunkt jetzt() override { return echt_.jetzt(); }
+  // Nothing the run does is renamed; kept aside like every change.
+  void umbenennen(const std::string& alt, const std::string&) override {
+    throw Fehler(code::unbekannt, "umbenennen in der Vorschau: " + alt);
+  }
 
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
                                  Schreibweise s = Schreibweise::beliebig) override;

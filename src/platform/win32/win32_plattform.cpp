@@ -140,10 +140,17 @@ std::string Win32Plattform::arbeitsverzeichnis() {
   return schmal(puffer);
 }
 
-Datum Win32Plattform::heute() {
+Datum Win32Plattform::heute() { return jetzt().datum; }
+
+Zeitpunkt Win32Plattform::jetzt() {
   SYSTEMTIME t{};
   ::GetLocalTime(&t);
-  return {t.wDay, t.wMonth, t.wYear};
+  return {{t.wDay, t.wMonth, t.wYear}, t.wHour, t.wMinute, t.wSecond};
+}
+
+void Win32Plattform::umbenennen(const std::string& alt, const std::string& neu) {
+  if (!::MoveFileExW(breit(alt).c_str(), breit(neu).c_str(), MOVEFILE_REPLACE_EXISTING))
+    throw systemfehler("umbenennen", alt, ::GetLastError());
 }
 
 std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anlegen,

@@ -22,6 +22,8 @@ class Win32Plattform final : public Plattform {
   std::string arbeitsverzeichnis() override;
   char trenner() const override { return '\\'; }
   Datum heute() override;
+  Zeitpunkt jetzt() override;
+  void umbenennen(const std::string& alt, const std::string& neu) override;
 
   // Besides the failures of opening: 76 when the directory does not exist (also without
   // anlegen), 75 when the name belongs to a directory.

@@ -1,0 +1,134 @@
+#include "frame/pruefung.h"
+
+#include <map>
+#include <new>
+#include <vector>
+
+#include "dates/datum.h"
+#include "files/faelligkeitsdatei.h"
+#include "files/stammdatei.h"
+#include "frame/laufkontext.h"
+#include "frame/texte.h"
+#include "frame/vorschau.h"
+#include "platform/cp437.h"
+#include "platform/namen.h"
+#include "platform/ueberlagerung/ueberlagerung.h"
+#include "reorg/erhebung.h"
+#include "reorg/journal.h"
+#include "reorg/planung.h"
+
+namespace fael {
+
+namespace {
+
+class Befunde final : public Bericht {
+ public:
+  std::vector<std::string> zeilen;
+  void nicht_planbar(const NichtPlanbar& n) override {
+    zeilen.push_back("Satz " + std::to_string(n.satznr) + " (" + cp437_zur_anzeige(n.name) +
+                     ") wird nicht geplant: " + grundtext(n.grund, n.feld));
+  }
+};
+
+std::string journal_befund(Datenverzeichnis& dv) {
+  auto datei = dv.oeffnen(journalname, false);
+  if (!datei) return {};
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(datei->laenge(), 1 << 20)),
+                   '\0');
+  text.resize(datei->lesen(0, text));
+  datei->schliessen();
+  const GelesenesJournal g = dekodieren(text);
+  const std::string name = journalname;
+  switch (g.zustand) {
+    case GelesenesJournal::gueltig:
+      return name + ": ein Übertrag nach " + g.journal.ziel +
+             " wurde unterbrochen; der nächste Lauf schließt ihn ab.";
+    case GelesenesJournal::zerrissen:
+      return name +
+             ": beim Schreiben abgebrochen, noch nichts übertragen; der nächste Lauf "
+             "verwirft es.";
+    case GelesenesJournal::ungueltig:
+      break;
+  }
+  return name +
+         ": vollständig, stimmt aber nicht (verändert?); der Lauf endet mit Code 90 und "
+         "ändert nichts. Siehe faelreorg(1), EXIT-STATUS 90.";
+}
+
+}  // namespace
+
+int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
+            std::string& fehler) {
+  Befunde b;
+  try {
+    const Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
+    // Over the overlay, so that not even a missing stam.DAT is created.
+    Ueberlagerung u(echt, k.pfad);
+    Datenverzeichnis dv(u, k.pfad);
+    dv.sperren(true);
+    // A file that cannot be read is a finding of its own; the check goes on with the rest.
+    const auto befund = [&](const Fehler& f) {
+      b.zeilen.push_back(std::string(f.what()) + "; der Lauf endet hier mit Code " +
+                         std::to_string(f.code()) + ".");
+    };
+    try {
+      if (const std::string j = journal_befund(dv); !j.empty()) b.zeilen.push_back(j);
+    } catch (const Fehler& f) {
+      befund(f);
+    }
+    try {
+      const Stammdatei stam =
+          Stammdatei::lesen(dv, hoechste_satznr, [&](std::uint64_t satznr, const Stamsatz& satz) {
+            if (satz.feld(sta13) == "0") return;
+            std::string name(satz.feld(sta01));
+            feldkurz(name);
+            b.nicht_planbar({satznr, name, Planungsgrund::satznummer, {}});
+          });
+      if (stam.angelegt()) b.zeilen.push_back("stam.DAT fehlt; der Lauf legt sie leer an.");
+      plane(stam, planfenster(k.monatnr, k.jahrnr), b);
+    } catch (const Fehler& f) {
+      befund(f);
+    }
+
+    // The data files as they lie in the directory.
+    std::map<double, std::vector<std::string>> monate;
+    for (const std::string& name : dv.eintraege()) {
+      const double monat = monat_aus_name(name);
+      if (monat == 0) continue;
+      monate[monat].push_back(name);
+      try {
+        Faelligkeitsdatei f(dv, name, false, Schreibweise::genau);
+        if (!f.offen()) continue;
+        char probe[1];
+        if (f.laenge() > 0) f.roh_lesen(0, probe);
+        const std::uint64_t rest = f.laenge() - f.anhaengeposition();
+        if (rest > 0)
+          b.zeilen.push_back(name + " endet mit " + anzahl(rest, "Byte", "Bytes") +
+                             ", die keinen ganzen Satz bilden (ein abgebrochener Schreibvorgang); "
+                             "sie entfallen beim Übertrag oder werden vom nächsten Satz "
+                             "überschrieben.");
+      } catch (const Fehler& f) {
+        befund(f);
+      }
+    }
+    for (const auto& [monat, namen] : monate) {
+      if (namen.size() < 2) continue;
+      std::string liste;
+      for (const std::string& n : namen) liste += (liste.empty() ? "" : " und ") + n;
+      b.zeilen.push_back(liste +
+                         ": mehrere Schreibweisen eines Monats; jede ist eine eigene "
+                         "Datei (eine vergangene wird jede für sich übertragen).");
+    }
+  } catch (const Fehler& f) {
+    fehler = f.what();
+    return f.code();
+  } catch (const std::bad_alloc&) {
+    fehler = "Nicht genug Speicher";
+    return code::kein_speicher;
+  }
+  for (const std::string& z : b.zeilen)
+    if (!schreibe(z + "\n")) return ausgabe_fehlgeschlagen;
+  return b.zeilen.empty() ? 0 : etwas_gefunden;
+}
+
+}  // namespace fael

@@ -1,0 +1,20 @@
+#pragma once
+// The check (--check): reads the directory, changes nothing, and lists what needs a person's
+// attention. Silent when there is nothing, so that a cron job mails only when there is.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/plattform.h"
+
+namespace fael {
+
+inline constexpr int etwas_gefunden = 1;
+
+// Writes one line per finding through schreibe. Returns 0 when there is nothing to report,
+// etwas_gefunden when there is, or the failure code when the directory cannot be read (and
+// then what failed in fehler).
+int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
+            std::string& fehler);
+
+}  // namespace fael
