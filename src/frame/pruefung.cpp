@@ -28,6 +28,11 @@ class Befunde final : public Bericht {
     zeilen.push_back("Satz " + std::to_string(n.satznr) + " (" + cp437_zur_anzeige(n.name) +
                      ") wird nicht geplant: " + grundtext(n.grund, n.feld));
   }
+  void datum_unlesbar(const NichtPlanbar& n) override {
+    zeilen.push_back("Satz " + std::to_string(n.satznr) + " (" + cp437_zur_anzeige(n.name) +
+                     "): " + grundtext(n.grund, n.feld) +
+                     "; es wird nach den Stellen der Datumsform gelesen und so geplant.");
+  }
 };
 
 std::string journal_befund(Datenverzeichnis& dv) {

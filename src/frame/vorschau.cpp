@@ -28,6 +28,13 @@ std::string feld(std::span<const char> satz, FeldNr nr) {
   return anzeige(std::string_view(satz.data() + faelfelder[nr].offset, faelfelder[nr].breite));
 }
 
+Vorschauzeile zeile(Aktion a, bool fortsetzung = false) {
+  Vorschauzeile z;
+  z.aktion = a;
+  z.fortsetzung = fortsetzung;
+  return z;
+}
+
 // The steps of the run as rows of the preview, handed on as they happen.
 class Vorschauschritte final : public Bericht {
  public:
@@ -35,21 +42,21 @@ class Vorschauschritte final : public Bericht {
   Vorschausumme summe;
 
   void abschnitt(Abschnitt a) override { fortsetzung_ = a == Abschnitt::fortsetzung; }
-  void keine_sperre() override { druck_.zeile({Aktion::keine_sperre}); }
-  void journal_verworfen() override { druck_.zeile({Aktion::journal_verworfen, true}); }
+  void keine_sperre() override { druck_.zeile(zeile(Aktion::keine_sperre)); }
+  void journal_verworfen() override { druck_.zeile(zeile(Aktion::journal_verworfen, true)); }
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
-    Vorschauzeile z{Aktion::journal_fortgesetzt, true};
+    Vorschauzeile z = zeile(Aktion::journal_fortgesetzt, true);
     z.datei = ziel;
     druck_.zeile(z);
   }
   void stammdatei_angelegt() override {
-    Vorschauzeile z{Aktion::stammdatei_angelegt};
+    Vorschauzeile z = zeile(Aktion::stammdatei_angelegt);
     z.datei = stamname;
     druck_.zeile(z);
   }
   void nicht_planbar(const NichtPlanbar& n) override {
     ++summe.nicht_planbar;
-    Vorschauzeile z{Aktion::nicht_planbar};
+    Vorschauzeile z = zeile(Aktion::nicht_planbar);
     z.stanr = std::to_string(n.satznr);
     z.name = anzeige(n.name);
     z.hinweis = grundtext(n.grund, n.feld);
@@ -61,7 +68,7 @@ class Vorschauschritte final : public Bericht {
   }
   void leer_geloescht(const std::string& datei) override {
     ++summe.geloescht;
-    Vorschauzeile z{Aktion::leer_geloescht};
+    Vorschauzeile z = zeile(Aktion::leer_geloescht);
     z.datei = datei;
     druck_.zeile(z);
   }
@@ -75,14 +82,14 @@ class Vorschauschritte final : public Bericht {
     druck_.zeile(satzzeile(Aktion::entfaellt, "", quelle, satz));
   }
   void rest_entfaellt(const std::string& quelle, std::uint64_t bytes) override {
-    Vorschauzeile z{Aktion::rest_entfaellt, fortsetzung_};
+    Vorschauzeile z = zeile(Aktion::rest_entfaellt, fortsetzung_);
     z.quelle = quelle;
     z.hinweis = std::to_string(bytes) + (bytes == 1 ? " Byte" : " Bytes");
     druck_.zeile(z);
   }
   void geloescht(const std::string& datei) override {
     if (!fortsetzung_) ++summe.geloescht;
-    Vorschauzeile z{Aktion::geloescht, fortsetzung_};
+    Vorschauzeile z = zeile(Aktion::geloescht, fortsetzung_);
     z.datei = datei;
     druck_.zeile(z);
   }
@@ -90,7 +97,9 @@ class Vorschauschritte final : public Bericht {
  private:
   Vorschauzeile satzzeile(Aktion a, const std::string& datei, const std::string& quelle,
                           std::span<const char> satz) const {
-    Vorschauzeile z{a, fortsetzung_, datei, quelle};
+    Vorschauzeile z = zeile(a, fortsetzung_);
+    z.datei = datei;
+    z.quelle = quelle;
     z.stanr = feld(satz, stanr);
     z.name = feld(satz, sta01);
     z.intervall = feld(satz, sta04);

@@ -109,7 +109,7 @@ class Tabelle final : public Vorschaudruck {
  private:
   static std::string kopf_uebertrag() {
     return "  " + bis("aus", 12) + "  " + bis("Nr", 4) + "  " + bis("Name", 20) + "  " +
-           bis("Intervall", 15) + "  " + bis("fällig", 10) + "\n";
+           bis("Intervall", 15) + "  fällig\n";
   }
   void absatz(const std::string& text) {
     aus("\n" + text + "\n");

@@ -26,7 +26,7 @@ enum class Aktion {
 
 // Texts are UTF-8, ready to show; the due date as YYYYMMDD.
 struct Vorschauzeile {
-  Aktion aktion;
+  Aktion aktion = Aktion::neu;
   bool fortsetzung = false;  // part of finishing an interrupted carry-over
   std::string datei;         // the file the step writes or deletes
   std::string quelle;        // the past file a record comes from

@@ -41,6 +41,9 @@ class Bericht {
                                    const std::vector<std::string>& /*quellen*/) {}
   virtual void stammdatei_angelegt() {}
   virtual void nicht_planbar(const NichtPlanbar&) {}
+  // An entry planned although a date of it is no readable date: its text was split by the
+  // positions of the layouts, as the stored files were planned (grund beginn or ende).
+  virtual void datum_unlesbar(const NichtPlanbar&) {}
   virtual void neu(const std::string& /*datei*/, std::span<const char> /*satz*/) {}
   virtual void leer_geloescht(const std::string& /*datei*/) {}
   virtual void uebertragen(const std::string& /*quelle*/, const std::string& /*ziel*/,

@@ -119,10 +119,16 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
       }
       stichmon = double(stichjahr) * 100 + stichmonat;
     }
-    if (!eingetragen && !lesbares_datum(k[sta07]))
-      ungeplant(Planungsgrund::beginn, sta07);
-    else if (!eingetragen && !lesbares_datum(k[sta08]))
-      ungeplant(Planungsgrund::ende, sta08);
+    for (const auto& [feld, grund] :
+         {std::pair{sta07, Planungsgrund::beginn}, std::pair{sta08, Planungsgrund::ende}}) {
+      if (lesbares_datum(k[feld])) continue;
+      if (eingetragen) {
+        bericht.datum_unlesbar({satznr, k[sta01], grund, k[feld]});
+      } else {
+        ungeplant(grund, feld);
+        break;
+      }
+    }
   }
   return plan;
 }
