@@ -254,6 +254,65 @@ TEST(Einsatz, WartetAufDenLaufEinerAnderenArbeitsstation) {
   EXPECT_LT(warte, e.ausgabe.find("Ergebnis: fertig"));
 }
 
+// The preview and the check read the directory under a shared lock: they wait for a running
+// reorganisation, but not for each other (or any other reader).
+TEST(Einsatz, VorschauUndPruefungWartenNurAufEinenLauf) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const int fd = ::open(v.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_SH), 0);  // another reader
+  for (const char* art : {" --dry-run", " --check"}) {
+    const Ergebnis e = bash(im(v, "timeout 20 " + in_anfuehrung(programm) + art));
+    EXPECT_NE(e.status, 124) << art << ": hat gewartet";
+    EXPECT_EQ(e.ausgabe.find("Warte auf"), std::string::npos) << e.ausgabe;
+  }
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // a reorganisation
+  std::thread freigabe([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::flock(fd, LOCK_UN);
+  });
+  const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " --dry-run"));
+  freigabe.join();
+  ::close(fd);
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  const auto warte = e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation");
+  EXPECT_NE(warte, std::string::npos) << e.ausgabe;
+  EXPECT_LT(warte, e.ausgabe.find("Summe:"));
+}
+
+// Where the file system offers no locks, the run goes on and says so.
+TEST(Einsatz, OhneSperrenDesDateisystems) {
+  if (bash("strace -o /dev/null true").status != 0)
+    GTEST_SKIP() << "strace fehlt oder darf nicht verfolgen";
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  dos_hauptmenue(v);
+  const Ergebnis e = bash(im(v,
+                             "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 strace -o /dev/null -e "
+                             "inject=flock:error=ENOLCK " +
+                                 in_anfuehrung(programm) + " --no-menu"));
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find("Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen."),
+            std::string::npos)
+      << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find("faelreorg: Das Dateisystem von " + v.pfad().string() +
+                           " bietet keine Sperren"),
+            std::string::npos)
+      << e.ausgabe;
+}
+
+// The preview's own output failing (a full disk): a message on standard error, status 74.
+TEST(Einsatz, AusgabeDerVorschauSchlaegtFehl) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  for (const char* art : {" --dry-run", " --dry-run --format=csv", " --help"}) {
+    const Ergebnis e = bash(im(v, in_anfuehrung(programm) + art + " >/dev/full"));
+    EXPECT_EQ(e.status, 74) << art;
+    EXPECT_NE(e.ausgabe.find("faelreorg: die Ausgabe schlug fehl"), std::string::npos) << art;
+  }
+}
+
 // Raw bytes on a pseudo-terminal: after the hand-over screen and after a failure the terminal
 // is usable (attributes reset, cursor shown), and after a failure the cursor stands below the
 // banner and the detail.

@@ -58,7 +58,7 @@ struct Ergebnis {
 
 Ergebnis vorschau_von(SpeicherPlattform& p, Vorschauformat format = Vorschauformat::csv) {
   Ergebnis e{0, {}};
-  e.status = vorschau(p, {format, true}, [&](std::string_view t) {
+  e.status = vorschau(p, {format, true, {}}, [&](std::string_view t) {
     e.text += t;
     return true;
   });
@@ -118,13 +118,17 @@ void stimmt_ueberein(Verzeichnis& v) {
     datum.erase(std::remove(datum.begin(), datum.end(), '-'), datum.end());
     if (f[0] == "neu" || f[0] == "uebertragen")
       gemeldet["/daten/" + f[1]].emplace_back(f[3], datum);
-    if (f[0] == "loeschen") EXPECT_TRUE(als_geloescht.insert("/daten/" + f[1]).second) << f[1];
+    if (f[0] == "loeschen") {
+      EXPECT_TRUE(als_geloescht.insert("/daten/" + f[1]).second) << f[1];
+    }
   }
   // Every file that went was announced, and every announced one is gone (a journal's target
   // may be created and deleted in the same run).
-  for (const auto& [pfad, b] : vorher)
-    if (!nachher.count(pfad) && pfad != "/daten/" + std::string(journalname))
+  for (const auto& [pfad, b] : vorher) {
+    if (!nachher.count(pfad) && pfad != "/daten/" + std::string(journalname)) {
       EXPECT_TRUE(als_geloescht.count(pfad)) << pfad;
+    }
+  }
   for (const std::string& pfad : als_geloescht) {
     EXPECT_FALSE(nachher.count(pfad)) << pfad;
     gemeldet.erase(pfad);

@@ -32,9 +32,13 @@ int main(int argc, char** argv) {
     case fael::Aufruf::vorschau:
     case fael::Aufruf::pruefung: {
       std::string fehler;
+      const auto wartet = [&] {
+        plattform->text_ausgeben(
+            true, "faelreorg: Warte auf die Reorganisation einer anderen Arbeitsstation …\n");
+      };
       const int status = a.art == fael::Aufruf::vorschau
-                             ? fael::vorschau(*plattform, {a.format, a.hauptmenue}, aus)
-                             : fael::pruefen(*plattform, aus, fehler);
+                             ? fael::vorschau(*plattform, {a.format, a.hauptmenue, wartet}, aus)
+                             : fael::pruefen(*plattform, aus, fehler, wartet);
       if (status == fael::ausgabe_fehlgeschlagen)
         plattform->text_ausgeben(true, "faelreorg: die Ausgabe schlug fehl\n");
       else if (!fehler.empty())

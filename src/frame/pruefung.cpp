@@ -63,14 +63,14 @@ std::string journal_befund(Datenverzeichnis& dv) {
 }  // namespace
 
 int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
-            std::string& fehler) {
+            std::string& fehler, const std::function<void()>& wartet) {
   Befunde b;
   try {
     const Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
     // Over the overlay, so that not even a missing stam.DAT is created.
     Ueberlagerung u(echt, k.pfad);
     Datenverzeichnis dv(u, k.pfad);
-    dv.sperren(true);
+    dv.sperren(true, wartet);
     // A file that cannot be read is a finding of its own; the check goes on with the rest.
     const auto befund = [&](const Fehler& f) {
       b.zeilen.push_back(std::string(f.what()) + "; der Lauf endet hier mit Code " +

@@ -15,6 +15,6 @@ inline constexpr int etwas_gefunden = 1;
 // etwas_gefunden when there is, or the failure code when the directory cannot be read (and
 // then what failed in fehler).
 int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
-            std::string& fehler);
+            std::string& fehler, const std::function<void()>& wartet = {});
 
 }  // namespace fael

@@ -122,7 +122,7 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
     druck->anfang(k.pfad.empty() ? "/" : k.pfad,
                   faelname(planfenster(k.monatnr, k.jahrnr).jetztmon));
     Ueberlagerung ueberlagerung(echt, k.pfad);
-    reorganisieren(ueberlagerung, k, schritte);
+    reorganisieren(ueberlagerung, k, schritte, optionen.wartet);
     if (optionen.hauptmenue) ueberlagerung.ausfuehren_pruefen(hauptmenue);
   } catch (const Fehler& f) {
     schritte.summe.status = f.code();

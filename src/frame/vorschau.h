@@ -17,7 +17,8 @@ enum class Vorschauformat {
 
 struct Vorschauoptionen {
   Vorschauformat format = Vorschauformat::tabelle;
-  bool hauptmenue = true;  // whether the run would hand over to the main menu
+  bool hauptmenue = true;        // whether the run would hand over to the main menu
+  std::function<void()> wartet;  // called when a reorganisation holds the directory
 };
 
 // Hands the preview, piece by piece, to schreibe (false: the output failed, and the preview
