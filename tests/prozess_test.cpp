@@ -120,16 +120,28 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   std::string handbuch = lies(std::string(FAEL_QUELLE) + "/docs/faelreorg.1");
   // roff writes a minus of an option as \-.
   for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.replace(p, 2, "-");
-  for (const char* option : {"--dry-run", "--format=csv", "--help", "--version", "NO_COLOR"}) {
+  for (const char* option : {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel",
+                             "--check", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }
-  // Every exit status the help names is explained in the manual.
-  for (const char* status :
-       {"2", "7", "53", "57", "61", "67", "70", "72", "75", "76", "90", "99"}) {
-    EXPECT_NE(hilfe.find(std::string(status) + " "), std::string::npos) << status;
-    EXPECT_NE(handbuch.find(".B " + std::string(status) + "\n"), std::string::npos) << status;
+  // The exit statuses: the same ones, in the same order.
+  std::vector<std::string> in_hilfe, im_handbuch;
+  std::istringstream h(hilfe.substr(hilfe.find("Exit-Status:")));
+  for (std::string z; std::getline(h, z);) {
+    const auto ziffer = z.find_first_not_of(' ');
+    if (ziffer != std::string::npos && ziffer <= 3 &&
+        std::isdigit(static_cast<unsigned char>(z[ziffer])))
+      in_hilfe.push_back(z.substr(ziffer, z.find(' ', ziffer) - ziffer));
   }
+  std::istringstream m(
+      handbuch.substr(handbuch.find(".SH EXIT-STATUS"),
+                      handbuch.find(".SH ABWEICHUNGEN") - handbuch.find(".SH EXIT-STATUS")));
+  for (std::string z; std::getline(m, z);)
+    if (z.starts_with(".B ") && std::isdigit(static_cast<unsigned char>(z[3])))
+      im_handbuch.push_back(z.substr(3));
+  EXPECT_EQ(in_hilfe, im_handbuch);
+  EXPECT_GE(in_hilfe.size(), 18u);
 }
 
 TEST(Programm, HeutigesDatumAusDerOrtszeit) {
