@@ -371,12 +371,13 @@ TEST(Win32Konsole, ZeigtDieBildschirmeWieDerZellenbildschirm) {
   };
   const Fall faelle[] = {
       {"Banner", [](Bildschirm& b) { banner(b); }, false, 0x0F},
+      // The grey screen stays for the main menu; the console gets its colours and cursor back.
       {"Ende des Laufs",
        [](Bildschirm& b) {
          banner(b);
          endbild(b);
        },
-       false, 0x70},
+       true, -1},
       {"Fehler waehrend des Laufs",
        [](Bildschirm& b) {
          banner(b);

@@ -168,6 +168,18 @@ struct sigaction& xfsz_vorher() {
   return vorher;
 }
 
+// A descriptor closed when it goes out of scope, unless it is given up.
+struct Deskriptor {
+  int fd;
+  explicit Deskriptor(int f) : fd(f) {}
+  Deskriptor(const Deskriptor&) = delete;
+  Deskriptor& operator=(const Deskriptor&) = delete;
+  ~Deskriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  void freigeben() { fd = -1; }
+};
+
 // The directories this process holds locked. flock locks belong to the open descriptor, so a
 // second lock of the same directory from this process would wait for itself.
 std::set<std::pair<dev_t, ino_t>>& gesperrte_verzeichnisse() {
@@ -289,40 +301,30 @@ std::unique_ptr<Datei> PosixPlattform::zwischendatei() {
 
 void PosixPlattform::verzeichnis_sichern(const std::string& verzeichnis) {
   const std::string v = als_verzeichnis(verzeichnis);
-  const int fd = oeffne(v, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) throw systemfehler("verzeichnis sichern", v, errno);
+  const Deskriptor d(oeffne(v, O_RDONLY | O_DIRECTORY));
+  if (d.fd < 0) throw systemfehler("verzeichnis sichern", v, errno);
   // EINVAL and EROFS: the file system cannot sync a directory, nothing to wait for.
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    const int fehler = errno;
-    ::close(fd);
-    throw systemfehler("verzeichnis sichern", v, fehler);
-  }
-  ::close(fd);
+  if (::fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS)
+    throw systemfehler("verzeichnis sichern", v, errno);
 }
 
 bool PosixPlattform::sperren(const std::string& verzeichnis, bool geteilt,
                              const std::function<void()>& wartet) {
   const std::string v = als_verzeichnis(verzeichnis);
-  const int fd = oeffne(v, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) throw systemfehler("sperren", v, errno);
+  Deskriptor d(oeffne(v, O_RDONLY | O_DIRECTORY));
+  if (d.fd < 0) throw systemfehler("sperren", v, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int fehler = errno;
-    ::close(fd);
-    throw systemfehler("sperren", v, fehler);
-  }
+  if (::fstat(d.fd, &st) != 0) throw systemfehler("sperren", v, errno);
   auto& gesperrt = gesperrte_verzeichnisse();
-  if (gesperrt.contains({st.st_dev, st.st_ino})) {
-    ::close(fd);
-    return true;
-  }
+  if (gesperrt.contains({st.st_dev, st.st_ino})) return true;
   const int art = geteilt ? LOCK_SH : LOCK_EX;
   // First without waiting, for about a second; then the waiting is reported and the lock
-  // awaited for as long as the other run takes. Ctrl-C ends the wait through its handler.
+  // awaited for as long as the other run takes. Ctrl-C ends the wait (on a terminal through
+  // its handler, elsewhere by its default action); nothing has been changed by then.
   bool gemeldet = false;
   for (int versuch = 0;; ++versuch) {
     const bool ohne_warten = !gemeldet;
-    if (::flock(fd, art | (ohne_warten ? LOCK_NB : 0)) == 0) break;
+    if (::flock(d.fd, art | (ohne_warten ? LOCK_NB : 0)) == 0) break;
     const int fehler = errno;
     if (fehler == EINTR) continue;
     if (fehler == EWOULDBLOCK && ohne_warten) {
@@ -334,11 +336,11 @@ bool PosixPlattform::sperren(const std::string& verzeichnis, bool geteilt,
       gemeldet = true;
       continue;
     }
-    ::close(fd);
     if (fehler == ENOLCK || fehler == EOPNOTSUPP || fehler == ENOTSUP) return false;
     throw systemfehler("sperren", v, fehler);
   }
   // The descriptor stays open on purpose: the lock lasts until the process ends or is replaced.
+  d.freigeben();
   gesperrt.insert({st.st_dev, st.st_ino});
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/fehler.h"
 #include "platform/win32/fehlercode.h"
+#include "platform/win32/griff.h"
 #include "platform/win32/zeichen.h"
 
 namespace fael::win32 {
@@ -27,14 +28,6 @@ std::wstring vollstaendig(const std::wstring& name) {
     puffer.resize(n);
   }
 }
-
-// Closes a handle when the scope ends.
-struct Griff {
-  HANDLE h = nullptr;
-  ~Griff() {
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  }
-};
 
 }  // namespace
 
@@ -73,8 +66,8 @@ unsigned long programm_starten(const std::string& programm, const std::string& v
   if (!::CreateProcessW(datei.c_str(), befehlszeile.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         ort.empty() ? nullptr : ort.c_str(), &start, &prozess))
     throw systemfehler("starten", programm, ::GetLastError());
-  Griff kind{prozess.hProcess};
-  Griff faden{prozess.hThread};
+  const Griff kind(prozess.hProcess);
+  const Griff faden(prozess.hThread);
 
   DWORD status = 0;
   if (::WaitForSingleObject(prozess.hProcess, INFINITE) == WAIT_FAILED ||

@@ -14,6 +14,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/fehlercode.h"
+#include "platform/win32/griff.h"
 #include "platform/win32/konsole_bildschirm.h"
 #include "platform/win32/prozess.h"
 #include "platform/win32/win32_datei.h"
@@ -205,19 +206,17 @@ bool Win32Plattform::sperren(const std::string& verzeichnis, bool geteilt,
                              const std::function<void()>& wartet) {
   const std::wstring name = breit(verzeichnis);
   // Which directory it is, without any claim on it yet.
-  const HANDLE abfrage = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, alle_teilen, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (abfrage == INVALID_HANDLE_VALUE) {
+  const Griff abfrage(::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, alle_teilen, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!abfrage.gueltig()) {
     // The name that is missing can only be a directory here.
     const DWORD fehler = ::GetLastError();
     throw systemfehler(fehler == ERROR_FILE_NOT_FOUND ? code::pfad_fehlt : fehlercode(fehler),
                        "sperren", verzeichnis, fehler);
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool bekannt = ::GetFileInformationByHandle(abfrage, &info);
-  const DWORD fehler = ::GetLastError();
-  ::CloseHandle(abfrage);
-  if (!bekannt) throw systemfehler("sperren", verzeichnis, fehler);
+  if (!::GetFileInformationByHandle(abfrage.h, &info))
+    throw systemfehler("sperren", verzeichnis, ::GetLastError());
   const unsigned long long nummer =
       (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   for (const Sperre& s : sperren_) {
