@@ -18,14 +18,23 @@ namespace fael {
 
 namespace {
 
-std::string anzeige(std::string_view cp437) {
-  std::string t(cp437);
-  feldkurz(t);
-  return cp437_zur_anzeige(t);
+// A field as it is shown: trimmed as the run trims it, in UTF-8. Written into ziel, which
+// keeps its storage from row to row.
+void anzeige(std::string& ziel, std::string_view cp437) {
+  ziel.clear();
+  if (!cp437.empty() && cp437.front() == '\0') return;  // as feldkurz: never written
+  const std::size_t ende = cp437.find_last_not_of(' ');
+  if (ende != std::string_view::npos) cp437_zur_anzeige_anhaengen(ziel, cp437.substr(0, ende + 1));
 }
 
-std::string feld(std::span<const char> satz, FeldNr nr) {
-  return anzeige(std::string_view(satz.data() + faelfelder[nr].offset, faelfelder[nr].breite));
+std::string anzeige(std::string_view cp437) {
+  std::string t;
+  anzeige(t, cp437);
+  return t;
+}
+
+void feld(std::string& ziel, std::span<const char> satz, FeldNr nr) {
+  anzeige(ziel, std::string_view(satz.data() + faelfelder[nr].offset, faelfelder[nr].breite));
 }
 
 Vorschauzeile zeile(Aktion a, bool fortsetzung = false) {
@@ -64,7 +73,7 @@ class Vorschauschritte final : public Bericht {
   }
   void neu(const std::string& datei, std::span<const char> satz) override {
     ++summe.neu;
-    druck_.zeile(satzzeile(Aktion::neu, datei, "", satz));
+    druck_.zeile(satzzeile(Aktion::neu, datei, {}, satz));
   }
   void leer_geloescht(const std::string& datei) override {
     ++summe.geloescht;
@@ -79,7 +88,7 @@ class Vorschauschritte final : public Bericht {
   }
   void entfaellt(const std::string& quelle, std::span<const char> satz) override {
     if (!fortsetzung_) ++summe.entfallen;
-    druck_.zeile(satzzeile(Aktion::entfaellt, "", quelle, satz));
+    druck_.zeile(satzzeile(Aktion::entfaellt, {}, quelle, satz));
   }
   void rest_entfaellt(const std::string& quelle, std::uint64_t bytes) override {
     Vorschauzeile z = zeile(Aktion::rest_entfaellt, fortsetzung_);
@@ -95,19 +104,22 @@ class Vorschauschritte final : public Bericht {
   }
 
  private:
-  Vorschauzeile satzzeile(Aktion a, const std::string& datei, const std::string& quelle,
-                          std::span<const char> satz) const {
-    Vorschauzeile z = zeile(a, fortsetzung_);
-    z.datei = datei;
-    z.quelle = quelle;
-    z.stanr = feld(satz, stanr);
-    z.name = feld(satz, sta01);
-    z.intervall = feld(satz, sta04);
-    z.faellig = feld(satz, drehdat);
-    return z;
+  // One row object for every record, so that its texts keep their storage.
+  const Vorschauzeile& satzzeile(Aktion a, std::string_view datei, std::string_view quelle,
+                                 std::span<const char> satz) {
+    satz_.aktion = a;
+    satz_.fortsetzung = fortsetzung_;
+    satz_.datei = datei;
+    satz_.quelle = quelle;
+    feld(satz_.stanr, satz, stanr);
+    feld(satz_.name, satz, sta01);
+    feld(satz_.intervall, satz, sta04);
+    feld(satz_.faellig, satz, drehdat);
+    return satz_;
   }
 
   Vorschaudruck& druck_;
+  Vorschauzeile satz_;
   bool fortsetzung_ = false;
 };
 
@@ -132,7 +144,7 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
     schritte.summe.fehler = "Nicht genug Speicher";
   }
   druck->ende(schritte.summe);
-  return druck->fehlgeschlagen() ? ausgabe_fehlgeschlagen : schritte.summe.status;
+  return druck->abschliessen() ? schritte.summe.status : ausgabe_fehlgeschlagen;
 }
 
 }  // namespace fael

@@ -22,10 +22,29 @@ std::string bis(std::string_view t, std::size_t b) {
   return s;
 }
 
-// Columns of a record: where it comes from or goes to, number, name, interval, due date.
-std::string satzspalten(std::string_view datei, const Vorschauzeile& z) {
-  return "  " + bis(datei, 12) + "  " + bis(z.stanr, 4) + "  " + bis(z.name, 20) + "  " +
-         bis(z.intervall, 15) + "  " + bis(als_datum(z.faellig), 10);
+void spalte(std::string& aus, std::string_view t, std::size_t b) {
+  aus += t;
+  const std::size_t w = breite(t);
+  aus.append(b > w ? b - w : 0, ' ');
+}
+
+// Columns of a record: where it comes from or goes to, number, name, interval, due date;
+// written into aus, which keeps its storage from row to row.
+void satzspalten(std::string& aus, std::string_view datei, const Vorschauzeile& z) {
+  aus = "  ";
+  spalte(aus, datei, 12);
+  aus += "  ";
+  spalte(aus, z.stanr, 4);
+  aus += "  ";
+  spalte(aus, z.name, 20);
+  aus += "  ";
+  spalte(aus, z.intervall, 15);
+  aus += "  ";
+  const std::string& d = z.faellig;
+  if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string::npos)
+    aus.append(d, 6, 2).append(".").append(d, 4, 2).append(".").append(d, 0, 4);
+  else
+    spalte(aus, d, 10);
 }
 
 class Tabelle final : public Vorschaudruck {
@@ -33,7 +52,8 @@ class Tabelle final : public Vorschaudruck {
   using Vorschaudruck::Vorschaudruck;
 
   void anfang(std::string_view verzeichnis, std::string_view heute) override {
-    heute_ = heute;
+    uebertragstitel_ = "Vergangene Monate: offene Sätze gehen nach " + std::string(heute) +
+                       ", die Dateien werden gelöscht";
     aus("Vorschau für " + std::string(verzeichnis) + " – es wird nichts verändert.\n");
   }
 
@@ -62,10 +82,12 @@ class Tabelle final : public Vorschaudruck {
         aus("  " + bis(z.stanr, 5) + "  " + bis(z.name, 20) + "  " + z.hinweis + "\n");
         break;
       case Aktion::neu:
-        abschnitt("Neue Fälligkeitssätze", "  " + bis("Datei", 12) + "  " + bis("Nr", 4) + "  " +
-                                               bis("Name", 20) + "  " + bis("Intervall", 15) +
-                                               "  fällig\n");
-        aus(satzspalten(z.datei, z) + "\n");
+        if (abschnitt_ != neutitel)
+          abschnitt(neutitel, "  " + bis("Datei", 12) + "  " + bis("Nr", 4) + "  " +
+                                  bis("Name", 20) + "  " + bis("Intervall", 15) + "  fällig\n");
+        satzspalten(zeile_, z.datei, z);
+        zeile_ += '\n';
+        aus(zeile_);
         break;
       case Aktion::leer_geloescht:
         abschnitt("Leere Dateien vergangener Monate, die gelöscht werden", "");
@@ -75,14 +97,14 @@ class Tabelle final : public Vorschaudruck {
       case Aktion::entfaellt:
       case Aktion::rest_entfaellt:
       case Aktion::geloescht:
-        if (!z.fortsetzung)
-          abschnitt("Vergangene Monate: offene Sätze gehen nach " + heute_ +
-                        ", die Dateien werden "
-                        "gelöscht",
-                    kopf_uebertrag());
-        if (z.aktion == Aktion::uebertragen) aus(satzspalten(z.quelle, z) + "  übertragen\n");
-        if (z.aktion == Aktion::entfaellt)
-          aus(satzspalten(z.quelle, z) + "  entfällt (geschlossen)\n");
+        if (!z.fortsetzung && abschnitt_ != uebertragstitel_)
+          abschnitt(uebertragstitel_, kopf_uebertrag());
+        if (z.aktion == Aktion::uebertragen || z.aktion == Aktion::entfaellt) {
+          satzspalten(zeile_, z.quelle, z);
+          zeile_ +=
+              z.aktion == Aktion::uebertragen ? "  übertragen\n" : "  entfällt (geschlossen)\n";
+          aus(zeile_);
+        }
         if (z.aktion == Aktion::rest_entfaellt)
           aus("  " + bis(z.quelle, 12) + "  unvollständiger Rest von " + z.hinweis + " entfällt\n");
         if (z.aktion == Aktion::geloescht) aus("  " + bis(z.datei, 12) + "  wird gelöscht\n");
@@ -122,8 +144,10 @@ class Tabelle final : public Vorschaudruck {
     aus("\n" + titel + ":\n" + kopf);
   }
 
-  std::string heute_;
+  static constexpr const char* neutitel = "Neue Fälligkeitssätze";
+  std::string uebertragstitel_;
   std::string abschnitt_;
+  std::string zeile_;
 };
 
 class Csv final : public Vorschaudruck {
@@ -141,13 +165,22 @@ class Csv final : public Vorschaudruck {
         "keine_sperre", "journal_verwerfen", "journal_fortsetzen", "stam_anlegen", "nicht_planbar",
         "neu",          "loeschen",          "uebertragen",        "entfaellt",    "rest_entfaellt",
         "loeschen"};
-    std::string hinweis = z.hinweis;
+    std::string_view hinweis = z.hinweis;
+    std::string mit_journal;
     if (z.aktion == Aktion::leer_geloescht) hinweis = "leer";
     if (z.fortsetzung && z.aktion != Aktion::journal_verworfen &&
-        z.aktion != Aktion::journal_fortgesetzt)
-      hinweis = hinweis.empty() ? "journal" : "journal: " + hinweis;
+        z.aktion != Aktion::journal_fortgesetzt) {
+      mit_journal = hinweis.empty() ? "journal" : "journal: " + std::string(hinweis);
+      hinweis = mit_journal;
+    }
+    const std::string& d = z.faellig;
+    faellig_.clear();
+    if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string::npos)
+      faellig_.append(d, 0, 4).append("-").append(d, 4, 2).append("-").append(d, 6, 2);
+    else
+      faellig_ = d;
     reihe({woerter[static_cast<int>(z.aktion)], z.datei, z.quelle, z.stanr, z.name, z.intervall,
-           als_iso_datum(z.faellig), hinweis});
+           faellig_, hinweis});
   }
 
   void ende(const Vorschausumme& s) override {
@@ -157,27 +190,42 @@ class Csv final : public Vorschaudruck {
   }
 
  private:
-  void reihe(std::initializer_list<std::string> felder) {
-    std::string text;
-    for (const std::string& f : felder) {
-      if (!text.empty()) text += trenner_;
-      text += wert(f);
+  void reihe(std::initializer_list<std::string_view> felder) {
+    text_.clear();
+    bool erstes = true;
+    for (const std::string_view f : felder) {
+      if (!erstes) text_ += trenner_;
+      erstes = false;
+      wert(f);
     }
-    aus(text + (excel_ ? "\r\n" : "\n"));
+    text_ += excel_ ? "\r\n" : "\n";
+    aus(text_);
   }
   // Quoted where the value holds the separator, a quote or a line end. In the spreadsheet
   // form a value that a spreadsheet would take for a formula gets a leading apostrophe.
-  std::string wert(std::string t) const {
-    if (excel_ && !t.empty() && std::string_view("=+-@\t\r").find(t.front()) != std::string::npos)
-      t.insert(t.begin(), '\'');
-    if (t.find_first_of(std::string{trenner_, '"', '\r', '\n'}) == std::string::npos) return t;
-    std::string q = "\"";
-    for (const char c : t) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
+  void wert(std::string_view t) {
+    const bool formel = excel_ && !t.empty() &&
+                        std::string_view("=+-@\t\r").find(t.front()) != std::string_view::npos;
+    const bool zitieren = std::any_of(t.begin(), t.end(), [&](char c) {
+      return c == trenner_ || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!zitieren) {
+      if (formel) text_ += '\'';
+      text_ += t;
+      return;
+    }
+    text_ += '"';
+    if (formel) text_ += '\'';
+    for (const char c : t) {
+      if (c == '"') text_ += '"';
+      text_ += c;
+    }
+    text_ += '"';
   }
 
   char trenner_;
   bool excel_;
+  std::string text_, faellig_;
 };
 
 }  // namespace

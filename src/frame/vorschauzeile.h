@@ -50,15 +50,28 @@ class Vorschaudruck {
   virtual void anfang(std::string_view verzeichnis, std::string_view heute) = 0;
   virtual void zeile(const Vorschauzeile& z) = 0;
   virtual void ende(const Vorschausumme& s) = 0;
-  bool fehlgeschlagen() const { return fehlgeschlagen_; }
+  // Writes out what is still held; true when all of the output was written.
+  bool abschliessen() {
+    leeren();
+    return !fehlgeschlagen_;
+  }
 
  protected:
+  // Collected and written in pieces of some kilobytes: a preview of a large directory has
+  // hundreds of thousands of rows.
   void aus(std::string_view text) {
-    if (!fehlgeschlagen_ && !schreibe_(text)) fehlgeschlagen_ = true;
+    puffer_ += text;
+    if (puffer_.size() >= 1 << 16) leeren();
   }
 
  private:
+  void leeren() {
+    if (!fehlgeschlagen_ && !puffer_.empty() && !schreibe_(puffer_)) fehlgeschlagen_ = true;
+    puffer_.clear();
+  }
+
   std::function<bool(std::string_view)> schreibe_;
+  std::string puffer_;
   bool fehlgeschlagen_ = false;
 };
 

@@ -168,10 +168,17 @@ std::string utf8_nach_cp437(std::string_view utf8) {
 
 std::string cp437_zur_anzeige(std::string_view cp437) {
   std::string aus;
-  aus.reserve(cp437.size());
-  for (char c : cp437)
-    utf8_anhaengen(aus, c == '\0' ? U' ' : tabelle[static_cast<unsigned char>(c)]);
+  cp437_zur_anzeige_anhaengen(aus, cp437);
   return aus;
+}
+
+void cp437_zur_anzeige_anhaengen(std::string& aus, std::string_view cp437) {
+  for (const char c : cp437) {
+    if (c >= 0x20 && c < 0x7f)
+      aus += c;  // ASCII is itself
+    else
+      utf8_anhaengen(aus, c == '\0' ? U' ' : tabelle[static_cast<unsigned char>(c)]);
+  }
 }
 
 }  // namespace fael

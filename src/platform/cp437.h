@@ -23,5 +23,7 @@ std::string utf8_nach_cp437(std::string_view utf8);
 // cp437_nach_utf8 for the screen: a 0x00 byte shows as a blank, as on the PC, instead of
 // reaching the terminal as NUL.
 std::string cp437_zur_anzeige(std::string_view cp437);
+// The same, appended to aus (for output of many rows without a string for each field).
+void cp437_zur_anzeige_anhaengen(std::string& aus, std::string_view cp437);
 
 }  // namespace fael
