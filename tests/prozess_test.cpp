@@ -106,7 +106,7 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   const std::string hilfe = bash(in_anfuehrung(programm) + " --help").ausgabe;
   std::string handbuch = lies(std::string(FAEL_QUELLE) + "/docs/faelreorg.1");
   // roff writes a minus of an option as \-.
-  for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.replace(p, 2, "-");
+  for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
   for (const char* option : {"--dry-run", "--format=csv", "--help", "--version", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
@@ -115,7 +115,8 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   for (const char* status :
        {"2", "7", "53", "57", "61", "67", "70", "72", "75", "76", "90", "99"}) {
     EXPECT_NE(hilfe.find(std::string(status) + " "), std::string::npos) << status;
-    EXPECT_NE(handbuch.find(".B " + std::string(status) + "\n"), std::string::npos) << status;
+    EXPECT_NE(handbuch.find(std::string(".B ").append(status).append("\n")), std::string::npos)
+        << status;
   }
 }
 

@@ -64,7 +64,7 @@ TEST(Feldanzeige, CsvDatumNachIso8601) {
   EXPECT_EQ(csv_feldwert(bytes(s), drehdat), "2024-03-31");
   EXPECT_EQ(csv_feldwert(bytes(s), sta07), "31.01.2024") << "master dates as stored";
   EXPECT_EQ(csv_feldwert(bytes(s), sta01), "Müller, Hans");
-  for (const std::string gespeichert : {"2024033", "2024033x", "", "1.3.2024"}) {
+  for (const std::string gespeichert : {"2024033", "2024033x", "2024033112", "", "1.3.2024"}) {
     s.setze(drehdat, gespeichert);
     EXPECT_EQ(csv_feldwert(bytes(s), drehdat), gespeichert) << "not eight digits: as stored";
   }

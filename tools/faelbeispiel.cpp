@@ -1,14 +1,19 @@
-// beispiel: writes a sample data directory for trying out the reorganisation: a master file
-// with a header record and a dozen standing entries of every interval, the due-date files of
-// the three months before today's month with open and closed records, an empty due-date file
-// of an older month, and a stand-in qtamain.pbc that shows the directory after the run.
+// faelbeispiel: writes a sample data directory for trying out the reorganisation: a master
+// file with a header record and a dozen standing entries of every interval, the due-date files
+// of the three months before today's month with open and closed records, an empty due-date
+// file of an older month, and a stand-in qtamain.pbc that shows the directory after the run.
 // The same --heute always gives the same bytes.
+//
+// The stand-in is a copy of faelzeig, which started under the name qtamain.pbc shows the
+// directory: a program, so that faelreorg starts it on every system (Windows starts no
+// script under that name).
 #include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,54 +23,51 @@
 #include <vector>
 
 #include "beispieldaten.h"
-#include "dates/datum.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
 #include "platform/cp437.h"
+#include "platform/system.h"
+#include "version.h"
+#include "werkzeug.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char aufruf[] = "Aufruf: beispiel VERZEICHNIS [--heute JJJJ-MM-TT] [--zeig PFAD]\n";
+using fael::werkzeug::anzahl;
+
+constexpr char programm[] = "faelbeispiel";
+constexpr char aufruf[] = "Aufruf: faelbeispiel [OPTION]... VERZEICHNIS\n";
 
 constexpr char hilfe[] =
-    "Aufruf: beispiel VERZEICHNIS [--heute JJJJ-MM-TT] [--zeig PFAD]\n"
+    "Aufruf: faelbeispiel [OPTION]... VERZEICHNIS\n"
     "\n"
-    "Legt in VERZEICHNIS (wird bei Bedarf angelegt) Beispieldaten fuer faelreorg an:\n"
-    "  stam.DAT      Kopfsatz und ein Dutzend Eintraege mit jedem Intervall, darunter ein\n"
+    "Legt in VERZEICHNIS (wird bei Bedarf angelegt) Beispieldaten für faelreorg an:\n"
+    "  stam.DAT      Kopfsatz und ein Dutzend Einträge mit jedem Intervall, darunter ein\n"
     "                inaktiver und ein abgelaufener\n"
-    "  FLjjjjmm.DAT  die Faelligkeitsdateien der drei Monate vor dem laufenden Monat mit\n"
-    "                offenen (fl17 \"0\") und erledigten (fl17 \"9\") Saetzen, dazu eine leere\n"
-    "                Datei fuenf Monate zurueck\n"
-    "  qtamain.pbc   Ersatz fuer das Hauptmenue: zeigt nach der Reorganisation jede .DAT-Datei\n"
-    "                mit faelzeig\n"
+    "  FLjjjjmm.DAT  die Fälligkeitsdateien der drei Monate vor dem laufenden Monat mit\n"
+    "                offenen (fl17 \"0\") und erledigten (fl17 \"9\") Sätzen, dazu eine leere\n"
+    "                Datei fünf Monate zurück\n"
+    "  qtamain.pbc   Ersatz für das Hauptmenü: eine Kopie von faelzeig, die nach der\n"
+    "                Reorganisation jede .DAT-Datei des Verzeichnisses zeigt\n"
     "\n"
     "  --heute JJJJ-MM-TT  Stichtag der Beispieldaten (Vorgabe: das heutige Datum); gleicher\n"
-    "                      Stichtag, gleiche Dateien; fruehestens 1999-06-01\n"
-    "  --zeig PFAD         das faelzeig, das qtamain.pbc aufruft (Vorgabe: faelzeig neben\n"
-    "                      diesem Programm)\n"
-    "  --help              diese Hilfe\n"
+    "                      Stichtag, gleiche Dateien; frühestens 1999-06-01\n"
+    "  --zeig PFAD         das faelzeig, das als qtamain.pbc kopiert wird (Vorgabe: faelzeig\n"
+    "                      neben diesem Programm, sonst aus dem PATH)\n"
+    "  -h, --help          diese Hilfe\n"
+    "  -V, --version       die Versionsnummer\n"
+    "  --                  Ende der Optionen: das nächste Argument ist das VERZEICHNIS\n"
     "\n"
-    "Enthaelt VERZEICHNIS schon stam.DAT, FL*.DAT oder qtamain.pbc (Gross-/Kleinschreibung\n"
+    "Enthält VERZEICHNIS schon stam.DAT, FL*.DAT oder qtamain.pbc (Groß-/Kleinschreibung\n"
     "egal), wird nichts geschrieben.\n"
-    "Exit-Status: 0 angelegt, 1 Verzeichnis belegt oder Schreibfehler, 2 falscher Aufruf.\n";
+    "Exit-Status: 0 angelegt, 1 Verzeichnis belegt, faelzeig fehlt oder Schreibfehler,\n"
+    "2 falscher Aufruf. Siehe faelbeispiel(1).\n";
 
 using namespace fael::beispiel;
 
 // The calendar of the sample's dates and of --heute.
 constexpr Monatstage monatstage = monatstage_gregorianisch;
-
-// The last day of a month by the reorganisation's date check; the due records lower their
-// due day to it.
-int letzter_tag(Monat m) {
-  std::string fehler;
-  for (int tag = 31;; --tag) {
-    fael::datpruef(static_cast<float>(tag), static_cast<float>(m.monat), static_cast<float>(m.jahr),
-                   fehler);
-    if (fehler.empty()) return tag;
-  }
-}
 
 // A standing entry of the sample, its texts in UTF-8.
 struct Eintrag {
@@ -127,7 +129,7 @@ template <std::size_t Laenge>
 void setze(fael::Satz<Laenge>& satz, fael::FeldNr nr, std::string_view utf8) {
   const std::string text = fael::utf8_nach_cp437(utf8);
   if (text.size() > fael::faelfelder[nr].breite) {
-    throw std::logic_error("Beispieltext zu lang fuer " + std::string(fael::faelfelder[nr].name) +
+    throw std::logic_error("Beispieltext zu lang für " + std::string(fael::faelfelder[nr].name) +
                            ": " + std::string(utf8));
   }
   satz.setze(nr, text);
@@ -170,53 +172,58 @@ void schreibe(const fs::path& pfad, const std::vector<fael::Satz<Laenge>>& saetz
   if (!datei) throw std::runtime_error(pfad.string() + ": Schreibfehler");
 }
 
-// Text in single quotes for sh.
-std::string sh_wort(const std::string& text) {
-  std::string aus = "'";
-  for (char c : text) aus += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return aus + "'";
-}
+#if defined(_WIN32)
+constexpr char zeig_datei[] = "faelzeig.exe";
+constexpr char pfad_trenner = ';';
+#else
+constexpr char zeig_datei[] = "faelzeig";
+constexpr char pfad_trenner = ':';
+#endif
 
-std::string ersatz_hauptmenue(const std::string& zeig) {
-  return "#!/bin/sh\n"
-         "# qtamain.pbc: Ersatz für das Hauptmenü, von beispiel angelegt. faelreorg startet\n"
-         "# diese Datei am Ende eines erfolgreichen Laufs an seiner Stelle.\n"
-         "zeig=" +
-         sh_wort(zeig) +
-         "\n"
-         "echo 'qtamain.pbc: Ersatz für das Hauptmenü – Verzeichnis nach der Reorganisation:'\n"
-         "for datei in *; do\n"
-         "  case $datei in\n"
-         "    *.[Dd][Aa][Tt]) [ -f \"$datei\" ] &&\n"
-         "      printf '  %-14s %8s Bytes\\n' \"$datei\" \"$(wc -c < \"$datei\" | tr -d ' ')\" ;;\n"
-         "  esac\n"
-         "done\n"
-         "if ! command -v \"$zeig\" > /dev/null 2>&1; then\n"
-         "  echo \"qtamain.pbc: faelzeig nicht gefunden: $zeig\" >&2\n"
-         "  exit 1\n"
-         "fi\n"
-         "status=0\n"
-         "for datei in *; do\n"
-         "  case $datei in\n"
-         "    *.[Dd][Aa][Tt]) [ -f \"$datei\" ] || continue\n"
-         "      echo\n"
-         "      \"$zeig\" \"$datei\" || status=1 ;;\n"
-         "  esac\n"
-         "done\n"
-         "exit $status\n";
-}
-
-// faelzeig next to this program, or from PATH when the program was called without a path.
-std::string zeig_vorgabe(const char* argv0) {
-  const fs::path selbst = argv0 != nullptr ? argv0 : "";
-  if (!selbst.has_parent_path()) return "faelzeig";
+bool ist_datei(const fs::path& pfad) {
   std::error_code fehler;
-  fs::path ort = fs::canonical(fs::absolute(selbst.parent_path(), fehler), fehler);
-  if (fehler) ort = fs::absolute(selbst.parent_path(), fehler);
-  return (ort / "faelzeig").string();
+  return fs::is_regular_file(pfad, fehler);
 }
 
-int anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const std::string& zeig) {
+// faelzeig beside this program: in the directory of the program's path, or, when it was
+// started by its bare name, in the first directory of PATH that holds faelzeig (on Windows
+// the current directory first, as the command line searches).
+std::optional<fs::path> zeig_neben(const char* argv0) {
+  const fs::path selbst = argv0 != nullptr ? argv0 : "";
+  std::error_code fehler;
+  if (selbst.has_parent_path()) {
+    const fs::path pfad = fs::absolute(selbst.parent_path() / zeig_datei, fehler);
+    if (!fehler && ist_datei(pfad)) return pfad;
+    return std::nullopt;
+  }
+  std::vector<fs::path> orte;
+#if defined(_WIN32)
+  orte.push_back(fs::current_path(fehler));
+#endif
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+    const std::size_t ende = std::min(rest.find(pfad_trenner), rest.size());
+    if (ende > 0) orte.emplace_back(std::string(rest.substr(0, ende)));
+    rest.remove_prefix(std::min(ende + 1, rest.size()));
+  }
+  for (const fs::path& ort : orte) {
+    const fs::path pfad = fs::absolute(ort / zeig_datei, fehler);
+    if (!fehler && ist_datei(pfad)) return pfad;
+  }
+  return std::nullopt;
+}
+
+// The stand-in main menu: a copy of faelzeig, which shows the directory when it is started
+// under this name.
+void hauptmenue_anlegen(const fs::path& menue, const fs::path& zeig) {
+  fs::copy_file(zeig, menue, fs::copy_options::overwrite_existing);
+  using fs::perms;
+  fs::permissions(menue, perms::owner_all | perms::group_read | perms::group_exec |
+                             perms::others_read | perms::others_exec);
+}
+
+// Writes the sample and returns the report of what it wrote.
+std::string anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const fs::path& zeig) {
   const std::vector<Eintrag> liste = eintraege(jetzt);
 
   std::vector<fael::Stamsatz> stamm{kopfsatz(datum(tag, jetzt), "Beispielmandant")};
@@ -236,8 +243,7 @@ int anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const std::string
     for (std::size_t i = 0; i < liste.size(); ++i) {
       if (!faellig(stamm[i + 1], v.monat)) continue;
       const bool offen = zurueck <= liste[i].offen;
-      v.saetze.push_back(
-          faelsatz(stamm[i + 1], static_cast<int>(i + 2), v.monat, offen, letzter_tag(v.monat)));
+      v.saetze.push_back(faelsatz(stamm[i + 1], static_cast<int>(i + 2), v.monat, offen));
       v.offen += offen ? 1 : 0;
     }
     vergangen.push_back(std::move(v));
@@ -249,101 +255,112 @@ int anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const std::string
   schreibe(verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
   for (const Vergangen& v : vergangen)
     schreibe(verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
+  hauptmenue_anlegen(verzeichnis / "qtamain.pbc", zeig);
 
-  const fs::path menue = verzeichnis / "qtamain.pbc";
-  {
-    std::ofstream datei(menue, std::ios::binary | std::ios::trunc);
-    datei << ersatz_hauptmenue(zeig);
-    datei.close();
-    if (!datei) throw std::runtime_error(menue.string() + ": Schreibfehler");
-  }
-  using fs::perms;
-  fs::permissions(menue, perms::owner_all | perms::group_read | perms::group_exec |
-                             perms::others_read | perms::others_exec);
-
-  std::cout << "Beispieldaten zum " << datum(tag, jetzt) << " in " << verzeichnis.string() << ":\n"
-            << "  stam.DAT      " << stamm.size() << " Sätze: Kopfsatz und " << liste.size()
-            << " Einträge\n"
-            << "  FL" << leer.text() << ".DAT  leer\n";
+  std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + verzeichnis.string() +
+                        ":\n" + "  stam.DAT      " + anzahl(stamm.size(), "Satz", "Sätze") +
+                        ": Kopfsatz und " + anzahl(liste.size(), "Eintrag", "Einträge") + "\n" +
+                        "  FL" + leer.text() + ".DAT  leer\n";
   for (const Vergangen& v : vergangen)
-    std::cout << "  FL" << v.monat.text() << ".DAT  " << v.saetze.size() << " Sätze, " << v.offen
-              << " offen\n";
-  std::cout << "  qtamain.pbc   Ersatz für das Hauptmenü, zeigt mit " << zeig << '\n';
-  return 0;
+    bericht += "  FL" + v.monat.text() + ".DAT  " + anzahl(v.saetze.size(), "Satz", "Sätze") +
+               ", " + std::to_string(v.offen) + " offen\n";
+  bericht += "  qtamain.pbc   Ersatz für das Hauptmenü, eine Kopie von " + zeig.string() + "\n";
+  return bericht;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::unique_ptr<fael::Plattform> plattform = fael::system_plattform();
+  const auto falsch = [&](const std::string& problem) {
+    return fael::werkzeug::falscher_aufruf(*plattform, programm, aufruf, problem);
+  };
+  const auto fehler = [&](const std::string& text) {
+    plattform->text_ausgeben(true, std::string(programm) + ": " + text + "\n");
+    return 1;
+  };
+
   std::optional<std::string> verzeichnis;
   std::optional<std::string> heute;
-  std::string zeig;
+  std::optional<std::string> zeig;
+  bool optionen = true;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::cout << hilfe;
+    const std::string arg = argv[i];
+    if (optionen && (arg == "--help" || arg == "-h")) {
+      plattform->text_ausgeben(false, hilfe);
       return 0;
     }
-    if (arg == "--heute" || arg == "--zeig") {
-      if (i + 1 == argc) {
-        std::cerr << "beispiel: " << arg << " ohne Wert\n" << aufruf;
-        return 2;
-      }
-      if (arg == "--heute") {
-        heute = argv[++i];
+    if (optionen && (arg == "--version" || arg == "-V")) {
+      plattform->text_ausgeben(false, std::string(programm) + " " + FAEL_VERSION + "\n");
+      return 0;
+    }
+    if (optionen && arg == "--") {
+      optionen = false;
+    } else if (optionen && (arg.starts_with("--heute") || arg.starts_with("--zeig"))) {
+      const std::string name = arg.substr(0, arg.find('='));
+      if (name != "--heute" && name != "--zeig") return falsch("unbekannte Option '" + arg + "'");
+      std::optional<std::string>& wert = name == "--heute" ? heute : zeig;
+      if (wert) return falsch(name + " zweimal angegeben");
+      if (arg.size() > name.size()) {
+        wert = arg.substr(name.size() + 1);
+      } else if (i + 1 < argc) {
+        wert = argv[++i];
       } else {
-        zeig = argv[++i];
+        return falsch(name + " ohne Wert");
       }
-    } else if (arg.starts_with("-") || verzeichnis) {
-      std::cerr << "beispiel: unerwartetes Argument '" << arg << "'\n" << aufruf;
-      return 2;
+      if (wert->empty()) return falsch(name + " ohne Wert");
+    } else if (optionen && arg.starts_with("-") && arg != "-") {
+      return falsch("unbekannte Option '" + arg + "'");
+    } else if (verzeichnis) {
+      return falsch("mehr als ein VERZEICHNIS: '" + *verzeichnis + "' und '" + arg + "'");
     } else {
-      verzeichnis = std::string(arg);
+      verzeichnis = arg;
     }
   }
-  if (!verzeichnis) {
-    std::cerr << aufruf;
-    return 2;
-  }
+  if (!verzeichnis) return falsch("kein VERZEICHNIS angegeben");
 
   Stichtag stichtag{};
-  if (const int status = bestimme_stichtag("beispiel", heute, monatstage, 0, 9999, stichtag))
+  if (heute) {
+    const std::optional<Stichtag> gelesen = lies_stichtag(*heute, monatstage, 0, 9999);
+    if (!gelesen) return falsch("--heute '" + *heute + "' ist kein Datum JJJJ-MM-TT");
+    stichtag = *gelesen;
+  } else if (const int status = bestimme_stichtag(programm, heute, monatstage, 0, 9999, stichtag)) {
     return status;
+  }
   const Monat jetzt = stichtag.monat;
   const int tag = stichtag.tag;
   // The oldest sample file lies five months back and must still be a month the carry-over
   // visits (from January 1999 on); the file names have room for four-digit years.
-  if (jetzt.laufend() < Monat{1999, 6}.laufend() || jetzt.jahr > 9992) {
-    std::cerr << "beispiel: Stichtag " << datum(tag, jetzt)
-              << " ausserhalb von 01.06.1999 bis 31.12.9992\n";
-    return 2;
-  }
+  if (jetzt.laufend() < Monat{1999, 6}.laufend() || jetzt.jahr > 9992)
+    return falsch("Stichtag " + datum(tag, jetzt) + " außerhalb von 01.06.1999 bis 31.12.9992");
 
-  if (zeig.empty()) {
-    zeig = zeig_vorgabe(argc > 0 ? argv[0] : nullptr);
-  } else if (fs::path(zeig).has_parent_path()) {
-    zeig = fs::absolute(zeig).string();  // qtamain.pbc runs in the data directory
+  fs::path faelzeig;
+  if (zeig) {
+    std::error_code f;
+    faelzeig = fs::absolute(*zeig, f);  // qtamain.pbc is written elsewhere
+    if (f || !ist_datei(faelzeig)) return fehler("--zeig " + *zeig + ": keine Datei");
+  } else if (const auto gefunden = zeig_neben(argc > 0 ? argv[0] : nullptr)) {
+    faelzeig = *gefunden;
+  } else {
+    return fehler(std::string(zeig_datei) +
+                  " weder neben diesem Programm noch im PATH gefunden; mit --zeig PFAD angeben");
   }
 
   try {
     const fs::path ziel = *verzeichnis;
-    std::error_code fehler;
-    if (fs::exists(ziel, fehler)) {
-      if (!fs::is_directory(ziel, fehler)) {
-        std::cerr << "beispiel: " << ziel.string() << " ist kein Verzeichnis\n";
-        return 1;
-      }
+    std::error_code f;
+    if (fs::exists(ziel, f)) {
+      if (!fs::is_directory(ziel, f)) return fehler(ziel.string() + " ist kein Verzeichnis");
       const std::vector<std::string> belegt = belegte_namen(ziel);
       if (!belegt.empty()) {
-        std::cerr << "beispiel: " << ziel.string() << " enthält schon " << belegt.front()
-                  << (belegt.size() > 1 ? " und weitere Dateien" : "")
-                  << "; es wird nichts überschrieben\n";
-        return 1;
+        return fehler(ziel.string() + " enthält schon " + belegt.front() +
+                      (belegt.size() > 1 ? " und weitere Dateien" : "") +
+                      "; es wird nichts überschrieben");
       }
     }
-    return anlegen(ziel, jetzt, tag, zeig);
-  } catch (const std::exception& fehler) {
-    std::cerr << "beispiel: " << fehler.what() << '\n';
-    return 1;
+    plattform->text_ausgeben(false, anlegen(ziel, jetzt, tag, faelzeig));
+    return 0;
+  } catch (const std::exception& e) {
+    return fehler(e.what());
   }
 }
