@@ -25,7 +25,10 @@
 #include "beispieldaten.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
+#include "files/stammdatei.h"
+#include "frame/lauf.h"
 #include "platform/cp437.h"
+#include "platform/namen.h"
 #include "platform/system.h"
 #include "version.h"
 #include "werkzeug.h"
@@ -157,7 +160,7 @@ std::vector<std::string> belegte_namen(const fs::path& verzeichnis) {
   for (const fs::directory_entry& eintrag : fs::directory_iterator(verzeichnis)) {
     const std::string name = eintrag.path().filename().string();
     const std::string k = klein(name);
-    if (k == "stam.dat" || k == "qtamain.pbc" ||
+    if (fael::gleicher_name(name, fael::stamname) || fael::gleicher_name(name, fael::hauptmenue) ||
         (k.starts_with("fl") && k.ends_with(".dat") && k.size() >= 6))
       belegt.push_back(name);
   }
@@ -251,11 +254,11 @@ std::string anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const fs:
   const Monat leer = jetzt.plus(-5);
 
   fs::create_directories(verzeichnis);
-  schreibe(verzeichnis / "stam.DAT", stamm);
+  schreibe(verzeichnis / fael::stamname, stamm);
   schreibe(verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
   for (const Vergangen& v : vergangen)
     schreibe(verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
-  hauptmenue_anlegen(verzeichnis / "qtamain.pbc", zeig);
+  hauptmenue_anlegen(verzeichnis / fael::hauptmenue, zeig);
 
   std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + verzeichnis.string() +
                         ":\n" + "  stam.DAT      " + anzahl(stamm.size(), "Satz", "Sätze") +

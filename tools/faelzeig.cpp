@@ -25,6 +25,7 @@
 #endif
 
 #include "files/satzaufbau.h"
+#include "frame/lauf.h"
 #include "frame/tabelle.h"
 #include "platform/namen.h"
 #include "platform/system.h"
@@ -70,8 +71,6 @@ constexpr char hilfe[] =
     "\n"
     "Exit-Status: 0 alles gezeigt, 1 eine DATEI nicht gefunden, nicht lesbar oder ihre Art\n"
     "nicht erkennbar, 2 falscher Aufruf. Siehe faelzeig(1).\n";
-
-constexpr char hauptmenue[] = "qtamain.pbc";
 
 enum class Art { unbekannt, stam, fael, protokoll };
 enum class Format { tabelle, csv, excel };
@@ -308,7 +307,7 @@ bool als_csv(Zeiger& zeiger, const Optionen& o, fael::CsvArt csvart) {
 // The stand-in main menu: the .DAT files of the current directory with their sizes, then
 // each one shown.
 int hauptmenue_ersatz(fael::Plattform& plattform, Zeiger& zeiger) {
-  std::string text = std::string(hauptmenue) +
+  std::string text = std::string(fael::hauptmenue) +
                      ": Ersatz für das Hauptmenü – Verzeichnis nach der Reorganisation:\n";
   Optionen o;
   try {
@@ -332,7 +331,7 @@ int hauptmenue_ersatz(fael::Plattform& plattform, Zeiger& zeiger) {
       o.dateien.push_back(name);
     }
   } catch (const fael::Fehler& f) {
-    plattform.text_ausgeben(true, std::string(hauptmenue) + ": " + f.what() + "\n");
+    plattform.text_ausgeben(true, std::string(fael::hauptmenue) + ": " + f.what() + "\n");
     return 1;
   }
   zeiger.aus(text);
@@ -356,7 +355,7 @@ int main(int argc, char** argv) {
   };
 
   if (argc == 1 && argv[0] != nullptr &&
-      fael::gleicher_name(std::filesystem::path(argv[0]).filename().string(), hauptmenue))
+      fael::gleicher_name(std::filesystem::path(argv[0]).filename().string(), fael::hauptmenue))
     return hauptmenue_ersatz(*plattform, zeiger);
 
   Optionen o;
