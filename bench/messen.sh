@@ -28,7 +28,7 @@ set -euo pipefail
 export LC_ALL=C
 
 if [[ $# -ne 1 || $1 == --help ]]; then
-  echo "Aufruf: bench/messen.sh BUILD_DIR   (BUILD_DIR enthaelt faelreorg und bench/werklast)" >&2
+  echo "Aufruf: bench/messen.sh BUILD_DIR   (BUILD_DIR enthält faelreorg und bench/werklast)" >&2
   exit 2
 fi
 if ! build=$(cd -- "$1" 2> /dev/null && pwd -P); then
@@ -39,7 +39,8 @@ reorg=$build/faelreorg
 werklast=$build/bench/werklast
 for programm in "$reorg" "$werklast"; do
   if [[ ! -x $programm ]]; then
-    echo "messen.sh: $programm fehlt; zuerst bauen (cmake --build $1)" >&2
+    echo "messen.sh: $programm fehlt; zuerst mit den Messlasten bauen:" \
+      "cmake -S . -B $1 -DCMAKE_BUILD_TYPE=Release -DFAEL_BENCH=ON && cmake --build $1" >&2
     exit 2
   fi
 done

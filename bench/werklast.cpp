@@ -40,22 +40,22 @@ constexpr char aufruf[] = "Aufruf: werklast G|W1|W3|W4 VERZEICHNIS [--heute JJJJ
 constexpr char hilfe[] =
     "Aufruf: werklast G|W1|W3|W4 VERZEICHNIS [--heute JJJJ-MM-TT]\n"
     "\n"
-    "Schreibt eine Messlast fuer faelreorg nach VERZEICHNIS (wird bei Bedarf angelegt):\n"
-    "  G   stam.DAT mit 9999 Saetzen: Kopfsatz und 9998 monatliche Eintraege, Beginn in der\n"
-    "      Vergangenheit, Ende weit in der Zukunft; keine Faelligkeitsdatei\n"
-    "  W1  stam.DAT mit 9999 Saetzen: alle Intervalle, Beginntage 1 bis 31, einige\n"
-    "      abgelaufen, etwa 5 % inaktiv; keine Faelligkeitsdatei\n"
-    "  W3  die stam.DAT von W1 und die Faelligkeitsdateien der 36 Monate vor dem laufenden\n"
-    "      Monat mit je 9999 Saetzen, etwa die Haelfte offen (zusammen etwa 129 MB)\n"
-    "  W4  50 Eintraege und die Faelligkeitsdateien der 12 Monate vor dem laufenden Monat\n"
-    "      mit je 3 bis 8 Saetzen\n"
-    "Dazu qtamain.pbc, ein Ersatz fuer das Hauptmenue, der sofort endet.\n"
+    "Schreibt eine Messlast für faelreorg nach VERZEICHNIS (wird bei Bedarf angelegt):\n"
+    "  G   stam.DAT mit 9999 Sätzen: Kopfsatz und 9998 monatliche Einträge, Beginn in der\n"
+    "      Vergangenheit, Ende weit in der Zukunft; keine Fälligkeitsdatei\n"
+    "  W1  stam.DAT mit 9999 Sätzen: alle Intervalle, Beginntage 1 bis 31, einige\n"
+    "      abgelaufen, etwa 5 % inaktiv; keine Fälligkeitsdatei\n"
+    "  W3  die stam.DAT von W1 und die Fälligkeitsdateien der 36 Monate vor dem laufenden\n"
+    "      Monat mit je 9999 Sätzen, etwa die Hälfte offen (zusammen etwa 129 MB)\n"
+    "  W4  50 Einträge und die Fälligkeitsdateien der 12 Monate vor dem laufenden Monat\n"
+    "      mit je 3 bis 8 Sätzen\n"
+    "Dazu qtamain.pbc, ein Ersatz für das Hauptmenü, der sofort endet.\n"
     "\n"
     "  --heute JJJJ-MM-TT  Stichtag (Vorgabe: das heutige Datum); gleiche Last und gleicher\n"
     "                      Stichtag, gleiche Dateien\n"
     "  --help              diese Hilfe\n"
     "\n"
-    "Enthaelt VERZEICHNIS schon .DAT-Dateien (Gross-/Kleinschreibung egal), wird nichts\n"
+    "Enthält VERZEICHNIS schon .DAT-Dateien (Groß-/Kleinschreibung egal), wird nichts\n"
     "geschrieben.\n"
     "Exit-Status: 0 geschrieben, 1 Verzeichnis belegt oder Schreibfehler, 2 falscher Aufruf.\n";
 
@@ -258,8 +258,8 @@ Bilanz vergangene_gross(const fs::path& verzeichnis, const std::vector<fael::Sta
       const int satznr = 2 + k % eintraege;
       const bool offen = z.prozent(50);
       const Monat faellig = k < eintraege ? m : m.plus(-1);
-      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, faellig, offen,
-                                monatstage(faellig.jahr, faellig.monat)));
+      anfuegen(puffer,
+               faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, faellig, offen));
       b.offen += offen ? 1 : 0;
     }
     ablegen(verzeichnis, m, puffer, static_cast<std::uint64_t>(satzanzahl), b);
@@ -298,8 +298,7 @@ Bilanz vergangene_klein(const fs::path& verzeichnis, const std::vector<fael::Sta
     puffer.clear();
     for (const int satznr : faellige) {
       const bool offen = z.prozent(zurueck <= 3 ? 70 : 25);
-      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, m, offen,
-                                monatstage(m.jahr, m.monat)));
+      anfuegen(puffer, faelsatz(stamm[static_cast<std::size_t>(satznr - 1)], satznr, m, offen));
       b.offen += offen ? 1 : 0;
     }
     ablegen(verzeichnis, m, puffer, static_cast<std::uint64_t>(anzahl), b);
@@ -333,7 +332,7 @@ int schreiben(const std::string& last, const fs::path& verzeichnis, Monat jetzt,
   fs::create_directories(verzeichnis);
   if (hat_dat_dateien(verzeichnis)) {
     std::cerr << "werklast: " << verzeichnis.string()
-              << " enthaelt schon .DAT-Dateien; nichts geschrieben\n";
+              << " enthält schon .DAT-Dateien; nichts geschrieben\n";
     return 1;
   }
   std::vector<fael::Stamsatz> stamm;

@@ -90,7 +90,7 @@ inline const std::string werkzeuge = FAEL_TOOLS_DIR;
 
 // A sample data directory for today with a main menu stand-in that only ends.
 inline void beispiel(const fs::path& verzeichnis) {
-  bash(in_anfuehrung(werkzeuge + "/beispiel") + " " + in_anfuehrung(verzeichnis.string()));
+  bash(in_anfuehrung(werkzeuge + "/faelbeispiel") + " " + in_anfuehrung(verzeichnis.string()));
   schreibe(verzeichnis / "qtamain.pbc", "#!/bin/sh\nexit 0\n");
   fs::permissions(verzeichnis / "qtamain.pbc", fs::perms::owner_all);
 }

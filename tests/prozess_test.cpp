@@ -119,7 +119,7 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   const std::string hilfe = bash(in_anfuehrung(programm) + " --help").ausgabe;
   std::string handbuch = lies(std::string(FAEL_QUELLE) + "/docs/faelreorg.1");
   // roff writes a minus of an option as \-.
-  for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.replace(p, 2, "-");
+  for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
   for (const char* option : {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel",
                              "--check", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;

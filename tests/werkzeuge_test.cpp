@@ -1,5 +1,5 @@
-// Tests of the tools beside the program: beispiel, which writes a sample data directory, and
-// faelzeig, which shows the data files. Both are run as the built programs.
+// Tests of the tools beside the program: faelbeispiel, which writes a sample data directory,
+// and faelzeig, which shows the data files. Both are run as the built programs.
 // They run them through the POSIX shell, so they are left out on Windows.
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@
 #include "files/satz.h"
 #include "files/satzaufbau.h"
 #include "prozess.h"
+#include "reorg/journal.h"
+#include "version.h"
 
 namespace fael {
 namespace {
@@ -61,7 +63,7 @@ Ergebnis starte(const std::string& befehl) {
     ergebnis.aus.append(puffer, n);
   pclose(rohr);
   ergebnis.fehler = lies(ablage / "fehler");
-  ergebnis.status = std::stoi("0" + lies(ablage / "status"));
+  ergebnis.status = std::stoi(std::string("0").append(lies(ablage / "status")));
   return ergebnis;
 }
 
@@ -115,7 +117,7 @@ std::vector<std::string> zeilen(const std::string& text) {
   return liste;
 }
 
-// --- beispiel ---------------------------------------------------------------------------
+// --- faelbeispiel ------------------------------------------------------------------------
 
 // The sample for 15 March 2024: the past months run over the year end and February 2024
 // is a leap month, so due days 29 to 31 are lowered to the 29th there.
@@ -127,7 +129,7 @@ constexpr char leerer_monat[] = "202310";
 class Beispiel : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Ergebnis e = starte(werkzeug("beispiel") + " " + in_anfuehrung(daten / "daten") +
+    const Ergebnis e = starte(werkzeug("faelbeispiel") + " " + in_anfuehrung(daten / "daten") +
                               " --heute " + stichtag);
     ASSERT_EQ(e.status, 0) << e.fehler;
     stamm = lies(daten / "daten" / "stam.DAT");
@@ -231,29 +233,71 @@ TEST_F(Beispiel, VergangeneMonateHabenFaelligkeitssaetze) {
   }
 }
 
+// The stand-in main menu is a program (Windows starts no script as qtamain.pbc): a copy of
+// faelzeig, which shows the directory when it is started under that name.
 TEST_F(Beispiel, HauptmenueersatzZeigtDasVerzeichnis) {
   const fs::path menue = verzeichnis() / "qtamain.pbc";
   EXPECT_NE(fs::status(menue).permissions() & fs::perms::owner_exec, fs::perms::none);
-  EXPECT_TRUE(lies(menue).starts_with("#!/bin/sh\n"));
+  EXPECT_EQ(lies(menue), lies(fs::path(FAEL_TOOLS_DIR) / "faelzeig"));
 
   const Ergebnis e = starte("cd " + in_anfuehrung(verzeichnis()) + " && ./qtamain.pbc");
   EXPECT_EQ(e.status, 0) << e.fehler;
   EXPECT_TRUE(e.aus.starts_with(
       "qtamain.pbc: Ersatz für das Hauptmenü – Verzeichnis nach der Reorganisation:\n"))
       << e.aus;
-  EXPECT_NE(e.aus.find("FL202401.DAT       " +
-                       std::to_string(fs::file_size(verzeichnis() / "FL202401.DAT")) + " Bytes"),
+  EXPECT_NE(e.aus.find("\n  FL202401.DAT       " +
+                       std::to_string(fs::file_size(verzeichnis() / "FL202401.DAT")) + " Bytes\n"),
             std::string::npos)
       << e.aus;
-  // shown with faelzeig
-  EXPECT_NE(e.aus.find("stam.DAT: Stammdatei, " + std::to_string(stamsaetze()) + " Sätze"),
+  EXPECT_NE(e.aus.find("\n  FL202310.DAT          0 Bytes\n"), std::string::npos) << e.aus;
+  EXPECT_EQ(e.aus.find("qtamain.pbc   "), std::string::npos) << "only the .DAT files";
+  // each shown as faelzeig shows it
+  EXPECT_NE(e.aus.find("\nstam.DAT: Stammdatei, " + std::to_string(stamsaetze()) + " Sätze\n"),
             std::string::npos)
       << e.aus;
+  EXPECT_NE(e.aus.find("\nFL202310.DAT: Fälligkeitsdatei, 0 Sätze\n"), std::string::npos) << e.aus;
+
+  // faelreorg hands over to it after the run.
+  const Ergebnis lauf =
+      starte("cd " + in_anfuehrung(verzeichnis()) + " && " + in_anfuehrung(FAEL_PROGRAMM));
+  EXPECT_EQ(lauf.status, 0) << lauf.fehler;
+  EXPECT_NE(lauf.aus.find("qtamain.pbc: Ersatz für das Hauptmenü"), std::string::npos) << lauf.aus;
+}
+
+// Another faelzeig with --zeig; without it the one beside the program, or the first in PATH
+// when the program was started by its bare name.
+TEST(BeispielHauptmenue, FaelzeigNebenanImPathOderGenannt) {
+  const Arbeitsverzeichnis ort;
+  const fs::path zeig = ort / "anderes-faelzeig";
+  schreibe(zeig, "ein anderes faelzeig");
+  Ergebnis e = starte(werkzeug("faelbeispiel") + " --zeig " + in_anfuehrung(zeig) + " " +
+                      in_anfuehrung(ort / "a") + " --heute " + stichtag);
+  ASSERT_EQ(e.status, 0) << e.fehler;
+  EXPECT_EQ(lies(ort / "a" / "qtamain.pbc"), "ein anderes faelzeig");
+
+  e = starte("cd " + in_anfuehrung(ort.pfad()) + " && PATH=" + in_anfuehrung(FAEL_TOOLS_DIR) +
+             ":\"$PATH\" faelbeispiel b --heute " + stichtag);
+  ASSERT_EQ(e.status, 0) << e.fehler;
+  EXPECT_EQ(lies(ort / "b" / "qtamain.pbc"), lies(fs::path(FAEL_TOOLS_DIR) / "faelzeig"));
+
+  // A faelbeispiel without a faelzeig beside it writes nothing.
+  fs::copy_file(fs::path(FAEL_TOOLS_DIR) / "faelbeispiel", ort / "faelbeispiel");
+  fs::permissions(ort / "faelbeispiel", fs::perms::owner_all);
+  e = starte(in_anfuehrung(ort / "faelbeispiel") + " " + in_anfuehrung(ort / "c"));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_NE(e.fehler.find("faelbeispiel: faelzeig weder neben diesem Programm noch im PATH"),
+            std::string::npos)
+      << e.fehler;
+  e = starte(werkzeug("faelbeispiel") + " --zeig " + in_anfuehrung(ort / "fehlt") + " " +
+             in_anfuehrung(ort / "c"));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_NE(e.fehler.find("keine Datei"), std::string::npos) << e.fehler;
+  EXPECT_FALSE(fs::exists(ort / "c"));
 }
 
 TEST_F(Beispiel, GleicherStichtagGleicheDateien) {
   const Arbeitsverzeichnis zweites;
-  const Ergebnis e = starte(werkzeug("beispiel") + " " + in_anfuehrung(zweites / "daten") +
+  const Ergebnis e = starte(werkzeug("faelbeispiel") + " " + in_anfuehrung(zweites / "daten") +
                             " --heute " + stichtag);
   ASSERT_EQ(e.status, 0) << e.fehler;
   EXPECT_EQ(inhalt(zweites / "daten"), inhalt(verzeichnis()));
@@ -262,7 +306,7 @@ TEST_F(Beispiel, GleicherStichtagGleicheDateien) {
 TEST_F(Beispiel, UeberschreibtKeineDaten) {
   const auto vorher = inhalt(verzeichnis());
   const Ergebnis e =
-      starte(werkzeug("beispiel") + " " + in_anfuehrung(verzeichnis()) + " --heute 2025-07-01");
+      starte(werkzeug("faelbeispiel") + " " + in_anfuehrung(verzeichnis()) + " --heute 2025-07-01");
   EXPECT_NE(e.status, 0);
   EXPECT_FALSE(e.fehler.empty());
   EXPECT_EQ(inhalt(verzeichnis()), vorher);
@@ -283,7 +327,7 @@ TEST(BeispielVerzeichnis, VerweigertJedeDatendatei) {
     const Arbeitsverzeichnis ort;
     schreibe(ort / fall.name, "Daten des Anwenders");
     const Ergebnis e =
-        starte(werkzeug("beispiel") + " " + in_anfuehrung(ort.pfad()) + " --heute " + stichtag);
+        starte(werkzeug("faelbeispiel") + " " + in_anfuehrung(ort.pfad()) + " --heute " + stichtag);
     if (fall.verweigert) {
       EXPECT_NE(e.status, 0);
       EXPECT_EQ(inhalt(ort.pfad()),
@@ -296,33 +340,75 @@ TEST(BeispielVerzeichnis, VerweigertJedeDatendatei) {
   }
 }
 
+// Every usage error names its problem on stderr, points to --help and writes nothing.
 TEST(BeispielAufruf, FalscheArgumenteSchreibenNichts) {
-  const std::string falsche[] = {
-      "",                         // no directory
-      "--heute 2024-02-30 ZIEL",  // no such day
-      "ZIEL --heute 15.03.2024",  // not JJJJ-MM-TT
-      "ZIEL --heute 1999-05-31",  // the empty past file would lie before 1999
-      "ZIEL --heute",             // no value
-      "ZIEL ANDERES",             // two directories
+  struct Fall {
+    std::string argumente;
+    std::string meldung;
   };
-  for (std::string argumente : falsche) {
-    SCOPED_TRACE(argumente);
+  const Fall faelle[] = {
+      {"", "kein VERZEICHNIS angegeben"},
+      {"--heute 2024-02-30 ZIEL", "--heute '2024-02-30' ist kein Datum JJJJ-MM-TT"},
+      {"ZIEL --heute 15.03.2024", "--heute '15.03.2024' ist kein Datum JJJJ-MM-TT"},
+      {"ZIEL --heute 1999-05-31", "Stichtag 31.05.1999 außerhalb von 01.06.1999 bis 31.12.9992"},
+      {"ZIEL --heute", "--heute ohne Wert"},
+      {"ZIEL --zeig=", "--zeig ohne Wert"},
+      {"ZIEL --heute 2024-03-15 --heute=2024-03-16", "--heute zweimal angegeben"},
+      {"ZIEL ANDERES", "mehr als ein VERZEICHNIS: "},
+      {"--json ZIEL", "unbekannte Option '--json'"},
+      {"ZIEL -x", "unbekannte Option '-x'"},
+      {"--heutee=1 ZIEL", "unbekannte Option '--heutee=1'"},
+  };
+  for (Fall f : faelle) {
+    SCOPED_TRACE(f.argumente);
     const Arbeitsverzeichnis ort;
     const fs::path ziel = ort / "ziel";
-    if (const std::size_t p = argumente.find("ZIEL"); p != std::string::npos)
-      argumente.replace(p, 4, in_anfuehrung(ziel));
-    const Ergebnis e = starte(werkzeug("beispiel") + " " + argumente);
-    EXPECT_NE(e.status, 0);
-    EXPECT_FALSE(e.fehler.empty());
+    if (const std::size_t p = f.argumente.find("ZIEL"); p != std::string::npos)
+      f.argumente.replace(p, 4, in_anfuehrung(ziel));
+    const Ergebnis e = starte(werkzeug("faelbeispiel") + " " + f.argumente);
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.aus, "");
+    EXPECT_TRUE(e.fehler.starts_with("faelbeispiel: " + f.meldung)) << e.fehler;
+    EXPECT_NE(e.fehler.find("\nAufruf: faelbeispiel "), std::string::npos) << e.fehler;
+    EXPECT_NE(e.fehler.find("„faelbeispiel --help“"), std::string::npos) << e.fehler;
     EXPECT_FALSE(fs::exists(ziel));
   }
+}
+
+TEST(BeispielAufruf, HilfeVersionUndOptionsende) {
+  const Arbeitsverzeichnis ort;
+  for (const std::string option : {"--help", "-h", "ZIEL --help"}) {
+    SCOPED_TRACE(option);
+    const Ergebnis e = starte("cd " + in_anfuehrung(ort.pfad()) + " && " +
+                              werkzeug("faelbeispiel") + " " + option);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.fehler, "");
+    EXPECT_TRUE(e.aus.starts_with("Aufruf: faelbeispiel [OPTION]... VERZEICHNIS\n")) << e.aus;
+    for (const char* genannt : {"--heute", "--zeig", "--help", "--version", " -h", " -V", " --  "})
+      EXPECT_NE(e.aus.find(genannt), std::string::npos) << genannt;
+    for (const char* umschrieben : {"fuer", "Faell", "Saetz", "Gross", "Eintraeg", "zurueck"})
+      EXPECT_EQ(e.aus.find(umschrieben), std::string::npos) << "Umlaute statt " << umschrieben;
+    EXPECT_FALSE(fs::exists(ort / "ZIEL"));
+  }
+  for (const std::string option : {"--version", "-V"}) {
+    const Ergebnis e = starte(werkzeug("faelbeispiel") + " " + option);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.aus, std::string("faelbeispiel ") + FAEL_VERSION + "\n");
+  }
+  // After -- a name that starts with a dash is the directory.
+  const Ergebnis e = starte("cd " + in_anfuehrung(ort.pfad()) + " && " + werkzeug("faelbeispiel") +
+                            " --heute " + stichtag + " -- -daten");
+  EXPECT_EQ(e.status, 0) << e.fehler;
+  EXPECT_TRUE(fs::exists(ort / "-daten" / "stam.DAT"));
+  EXPECT_NE(e.aus.find("FL202402.DAT  4 Sätze, 3 offen\n"), std::string::npos) << e.aus;
 }
 
 // --- faelzeig ---------------------------------------------------------------------------
 
 // Two due records and a 100-byte incomplete rest. The first record has a customer with a
-// comma and a CP437 umlaut, a quote in the contract number, a leading blank, a blank field
-// and one that starts with NUL; the second record was never written past a few fields.
+// comma and a CP437 umlaut, a quote in the contract number, leading blanks and a semicolon,
+// a blank field and one that starts with NUL; the second record was never written past a few
+// fields.
 std::string kleine_faelligkeitsdatei() {
   Faelsatz erster;
   for (std::size_t nr = 0; nr < faelfelder.size(); ++nr) erster.setze(FeldNr(nr), "");
@@ -331,7 +417,7 @@ std::string kleine_faelligkeitsdatei() {
   erster.setze(sta03, "K");
   erster.setze(sta04, "viertelj\x84hrlich");
   erster.setze(sta05, "1.250,00");
-  erster.setze(sta06, "  Miete");
+  erster.setze(sta06, "  Miete;Nr. 1");
   erster.setze(sta07, "31.01.2024");
   erster.setze(sta08, "31.12.2026");
   erster.setze(sta10, "\0Rest"s);
@@ -355,18 +441,70 @@ std::string kleine_faelligkeitsdatei() {
          std::string(zweiter.bytes.data(), faellaenge) + std::string(100, ' ');
 }
 
-TEST(Faelzeig, CsvEnthaeltJedesFeld) {
+std::string zeig(const std::string& argumente) { return werkzeug("faelzeig") + " " + argumente; }
+
+// Both dialects byte for byte: the separator, the quotes where it needs them, the byte order
+// mark and the line ends; drehdat as YYYY-MM-DD, the master dates as stored.
+TEST(Faelzeig, CsvInBeidenFormen) {
   const Arbeitsverzeichnis ort;
   schreibe(ort / "FL202403.DAT", kleine_faelligkeitsdatei());
-  const Ergebnis e = starte(werkzeug("faelzeig") + " --csv " + in_anfuehrung(ort / "FL202403.DAT"));
+  const std::string datei = " " + in_anfuehrung(ort / "FL202403.DAT");
+  const std::string name = (ort / "FL202403.DAT").string();
+  for (const std::string option : {"--csv", "--format=csv", "--format csv"}) {
+    SCOPED_TRACE(option);
+    const Ergebnis e = starte(zeig(option + datei));
+    EXPECT_EQ(e.status, 0) << e.fehler;
+    EXPECT_EQ(e.aus,
+              "datei,nr,sta01,sta02,sta03,sta04,sta05,sta06,sta07,sta08,sta09,sta10,sta11,sta12,"
+              "sta13,stanr,ttf,fl16,fl17,drehdat\n" +
+                  name +
+                  ",1,\"Müller, Hans\",\"V\"\"12\",K,vierteljährlich,\"1.250,00\",  Miete;"
+                  "Nr. 1,31.01.2024,31.12.2026,,,Zeile,,1,2,31,0,0,2024-03-31\n" +
+                  name + ",2,Straße 5,,,monatlich,,,,,,,,,,10,,,9,\n");
+    EXPECT_EQ(e.fehler, "faelzeig: " + name + ": + 100 Bytes unvollständiger Rest\n");
+  }
+  const Ergebnis e = starte(zeig("--format=excel" + datei));
   EXPECT_EQ(e.status, 0) << e.fehler;
   EXPECT_EQ(e.aus,
-            "Nr,sta01,sta02,sta03,sta04,sta05,sta06,sta07,sta08,sta09,sta10,sta11,sta12,sta13,"
-            "stanr,ttf,fl16,fl17,drehdat\n"
-            "1,\"Müller, Hans\",\"V\"\"12\",K,vierteljährlich,\"1.250,00\",  Miete,31.01.2024,"
-            "31.12.2026,,,Zeile,,1,2,31,0,0,20240331\n"
-            "2,Straße 5,,,monatlich,,,,,,,,,,10,,,9,\n");
-  EXPECT_NE(e.fehler.find("+ 100 Bytes unvollständiger Rest"), std::string::npos) << e.fehler;
+            "\xEF\xBB\xBF"
+            "datei;nr;sta01;sta02;sta03;sta04;sta05;sta06;sta07;sta08;sta09;sta10;sta11;sta12;"
+            "sta13;stanr;ttf;fl16;fl17;drehdat\r\n" +
+                name +
+                ";1;\"Müller, Hans\";\"V\"\"12\";K;vierteljährlich;\"1.250,00\";\"  Miete;"
+                "Nr. 1\";31.01.2024;31.12.2026;;;Zeile;;1;2;31;0;0;2024-03-31\r\n" +
+                name + ";2;Straße 5;;;monatlich;;;;;;;;;;10;;;9;\r\n");
+}
+
+// Several files make one table: one header, the file named in every row, the fields of a due
+// record as soon as one due-date file is among them (empty for the master records).
+TEST(Faelzeig, CsvEineTabelleFuerAlleDateien) {
+  const Arbeitsverzeichnis ort;
+  Stamsatz kopf;
+  for (std::size_t nr = 0; nr < stamfeldanzahl; ++nr) kopf.setze(FeldNr(nr), "");
+  kopf.setze(sta01, "TERMINSTAMM");
+  schreibe(ort / "stam.DAT", std::string(kopf.bytes.data(), stamlaenge));
+  schreibe(ort / "FL202403.DAT", kleine_faelligkeitsdatei().substr(faellaenge, faellaenge));
+  const std::string im_ort = "cd " + in_anfuehrung(ort.pfad()) + " && ";
+
+  Ergebnis e = starte(im_ort + zeig("--csv stam.DAT FL202403.DAT stam.DAT"));
+  EXPECT_EQ(e.status, 0) << e.fehler;
+  EXPECT_EQ(e.aus,
+            "datei,nr,sta01,sta02,sta03,sta04,sta05,sta06,sta07,sta08,sta09,sta10,sta11,sta12,"
+            "sta13,stanr,ttf,fl16,fl17,drehdat\n"
+            "stam.DAT,1,TERMINSTAMM,,,,,,,,,,,,,,,,,\n"
+            "FL202403.DAT,1,Straße 5,,,monatlich,,,,,,,,,,10,,,9,\n"
+            "stam.DAT,1,TERMINSTAMM,,,,,,,,,,,,,,,,,\n");
+
+  // Master files alone: their 13 fields. A file that cannot be shown is reported, the others
+  // are still shown, and the status says that one is missing.
+  e = starte(im_ort + zeig("--format=excel stam.DAT fehlt.DAT"));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.aus,
+            "\xEF\xBB\xBF"
+            "datei;nr;sta01;sta02;sta03;sta04;sta05;sta06;sta07;sta08;sta09;sta10;sta11;sta12;"
+            "sta13\r\n"
+            "stam.DAT;1;TERMINSTAMM;;;;;;;;;;;;\r\n");
+  EXPECT_EQ(e.fehler, "faelzeig: fehlt.DAT: nicht gefunden\n");
 }
 
 // Columns line up by characters on the screen, not by bytes: "vierteljährlich" has one
@@ -396,37 +534,214 @@ TEST(Faelzeig, TabelleRichtetNachZeichenAus) {
   EXPECT_EQ(spalte(z[2], "20240331"), spalte(z[1], "drehdat")) << e.aus;
 }
 
-// The kind of file comes from its name unless --stam or --fael says it.
+// The kind of file comes from its name unless --stam or --fael says it; the file is found
+// whatever its letter case, as faelreorg finds it.
 TEST(Faelzeig, DateiartAusNameOderOption) {
   struct Fall {
-    std::string name;
-    std::size_t laenge;  // bytes of blanks; npos: the file is missing
-    std::string option;
+    std::string datei;   // on disk
+    std::size_t laenge;  // bytes of blanks; npos: no file
+    std::string argumente;
     int status;
-    std::string kopf;  // what the first line ends with
+    std::string kopf;  // the first line of stdout, or the message on stderr
   };
   const Fall faelle[] = {
-      {"STAM.dat", 666, "", 0, ": Stammdatei, 2 Sätze"},
-      {"fl202401.dat", 716, "", 0, ": Fälligkeitsdatei, 2 Sätze"},
-      {"daten.bin", 333, "--stam", 0, ": Stammdatei, 1 Satz"},
-      {"FL202401.DAT", 716, "--stam", 0, ": Stammdatei, 2 Sätze + 50 Bytes unvollständiger Rest"},
-      {"stam.DAT", 0, "--fael", 0, ": Fälligkeitsdatei, 0 Sätze"},
-      {"daten.bin", 333, "", 1, ""},
-      {"FL209901.DAT", std::string::npos, "", 1, ""},
+      {"STAM.dat", 666, "STAM.dat", 0, "STAM.dat: Stammdatei, 2 Sätze"},
+      {"STAM.dat", 333, "stam.DAT", 0, "stam.DAT: Stammdatei, 1 Satz"},
+      {"fl202401.dat", 716, "FL202401.DAT", 0, "FL202401.DAT: Fälligkeitsdatei, 2 Sätze"},
+      {"Fl202401.Dat", 358, "fL202401.dAT", 0, "fL202401.dAT: Fälligkeitsdatei, 1 Satz"},
+      {"daten.bin", 333, "--stam daten.bin", 0, "daten.bin: Stammdatei, 1 Satz"},
+      {"FL202401.DAT", 716, "--stam FL202401.DAT", 0,
+       "FL202401.DAT: Stammdatei, 2 Sätze + 50 Bytes unvollständiger Rest"},
+      {"FL202401.DAT", 359, "FL202401.DAT", 0,
+       "FL202401.DAT: Fälligkeitsdatei, 1 Satz + 1 Byte unvollständiger Rest"},
+      {"stam.DAT", 0, "--fael stam.DAT", 0, "stam.DAT: Fälligkeitsdatei, 0 Sätze"},
+      {"-FL.DAT", 358, "--fael -- -FL.DAT", 0, "-FL.DAT: Fälligkeitsdatei, 1 Satz"},
+      {"daten.bin", 333, "daten.bin", 1,
+       "faelzeig: daten.bin: Dateiart nicht erkennbar (stam*.DAT, FL*.DAT oder faelreorg.jrn); "
+       "--stam oder --fael angeben\n"},
+      {"", std::string::npos, "FL209901.DAT", 1, "faelzeig: FL209901.DAT: nicht gefunden\n"},
+      {"", std::string::npos, "daten.bin", 1, "faelzeig: daten.bin: nicht gefunden\n"},
+      {"", std::string::npos, "fehlt/stam.DAT", 1, "faelzeig: fehlt/stam.DAT: nicht gefunden\n"},
+      {"", std::string::npos, "-- --help", 1, "faelzeig: --help: nicht gefunden\n"},
+      {"", std::string::npos, ".", 1, "faelzeig: .: ist ein Verzeichnis, keine Datei\n"},
   };
   for (const Fall& fall : faelle) {
-    SCOPED_TRACE(fall.name + " " + fall.option);
+    SCOPED_TRACE(fall.argumente);
     const Arbeitsverzeichnis ort;
-    if (fall.laenge != std::string::npos) schreibe(ort / fall.name, std::string(fall.laenge, ' '));
-    const Ergebnis e =
-        starte(werkzeug("faelzeig") + " " + fall.option + " " + in_anfuehrung(ort / fall.name));
+    if (fall.laenge != std::string::npos) schreibe(ort / fall.datei, std::string(fall.laenge, ' '));
+    const Ergebnis e = starte("cd " + in_anfuehrung(ort.pfad()) + " && " + zeig(fall.argumente));
     EXPECT_EQ(e.status, fall.status) << e.fehler;
     if (fall.status == 0) {
       const std::vector<std::string> z = zeilen(e.aus);
       ASSERT_FALSE(z.empty());
-      EXPECT_TRUE(z[0].ends_with(fall.kopf)) << z[0];
+      EXPECT_EQ(z[0], fall.kopf);
+      EXPECT_EQ(e.fehler, "");
     } else {
-      EXPECT_NE(e.fehler.find(fall.name), std::string::npos) << e.fehler;
+      EXPECT_EQ(e.fehler, fall.kopf);
+      EXPECT_EQ(e.aus, "");
+    }
+  }
+}
+
+// Usage errors name the problem, show the usage and point to --help, on stderr with status 2;
+// --help and --version answer on stdout with status 0.
+TEST(Faelzeig, Aufruf) {
+  struct Fall {
+    std::string argumente;
+    std::string meldung;
+  };
+  const Fall falsche[] = {
+      {"", "keine DATEI angegeben"},
+      {"--csv --csv F", "--csv zweimal angegeben"},
+      {"--format=excel F --format=excel", "--format=excel zweimal angegeben"},
+      {"--csv --format=excel F", "Format zweimal angegeben: --csv und --format=excel"},
+      {"--json F", "unbekannte Option '--json'"},
+      {"--formats=csv F", "unbekannte Option '--formats=csv'"},
+      {"-x F", "unbekannte Option '-x'"},
+      {"--format=json F", "unbekanntes Format 'json' (tabelle, csv oder excel)"},
+      {"F --format", "--format ohne Wert (tabelle, csv oder excel)"},
+      {"--stam --fael F", "--stam und --fael schließen sich aus"},
+      {"--fael F --fael", "--fael zweimal angegeben"},
+  };
+  for (const Fall& f : falsche) {
+    SCOPED_TRACE(f.argumente);
+    const Ergebnis e = starte(zeig(f.argumente));
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.aus, "");
+    EXPECT_EQ(e.fehler,
+              "faelzeig: " + f.meldung +
+                  "\nAufruf: faelzeig [OPTION]... DATEI...\nMehr mit „faelzeig --help“.\n");
+  }
+  for (const std::string option : {"--help", "-h", "F --help"}) {
+    SCOPED_TRACE(option);
+    const Ergebnis e = starte(zeig(option));
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.fehler, "");
+    EXPECT_TRUE(e.aus.starts_with("Aufruf: faelzeig [OPTION]... DATEI...\n")) << e.aus;
+    for (const char* genannt : {"--stam", "--fael", "--csv", "--format=tabelle", "--format=csv",
+                                "--format=excel", "-h, --help", "-V, --version", " --  "})
+      EXPECT_NE(e.aus.find(genannt), std::string::npos) << genannt;
+    for (const char* umschrieben : {"fuer", "Faell", "Saetz", "Gross", "ueber", "schliess"})
+      EXPECT_EQ(e.aus.find(umschrieben), std::string::npos) << "Umlaute statt " << umschrieben;
+  }
+  for (const std::string option : {"--version", "-V"}) {
+    const Ergebnis e = starte(zeig(option));
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.aus, std::string("faelzeig ") + FAEL_VERSION + "\n");
+  }
+}
+
+// The carry-over journal: its lines as they stand, and whether it checks out. One that does
+// not is shown too, with that note; as CSV it cannot be shown.
+TEST(Faelzeig, JournalDesUebertrags) {
+  const Arbeitsverzeichnis ort;
+  const std::string im_ort = "cd " + in_anfuehrung(ort.pfad()) + " && ";
+  const std::string text = kodieren({"FL202612.DAT", 3938, {"FL202610.DAT", "FL202611.DAT"}});
+  schreibe(ort / "faelreorg.jrn", text);
+  Ergebnis e = starte(im_ort + zeig("FAELREORG.JRN"));
+  EXPECT_EQ(e.status, 0) << e.fehler;
+  const std::vector<std::string> z = zeilen(text);
+  ASSERT_EQ(z.size(), 5u);
+  EXPECT_EQ(e.aus,
+            "FAELREORG.JRN: Journal des Übertrags, 5 Zeilen\n"
+            "  1  faelreorg uebertrag 1\n"
+            "  2  ziel 3938 FL202612.DAT\n"
+            "  3  quelle FL202610.DAT\n"
+            "  4  quelle FL202611.DAT\n"
+            "  5  " +
+                z[4] +
+                "\n"
+                "Stimmt: Übertrag nach FL202612.DAT (vorher 3938 Bytes) aus 2 Dateien. Der "
+                "nächste Lauf von faelreorg bringt ihn zu Ende.\n");
+
+  // Torn in the middle of a line, as a write cut short leaves it (zero bytes behind).
+  schreibe(ort / "faelreorg.jrn", text.substr(0, 50) + std::string(20, '\0'));
+  e = starte(im_ort + zeig("faelreorg.jrn"));
+  EXPECT_EQ(e.status, 0) << e.fehler;
+  EXPECT_NE(e.aus.find("Beim Schreiben abgebrochen, es war noch nichts übertragen."),
+            std::string::npos)
+      << e.aus;
+  // Bytes no write of a journal leaves: a control character and a non-ASCII byte.
+  schreibe(ort / "faelreorg.jrn", text.substr(0, 50) + "\x01\\\xC3\xA4");
+  e = starte(im_ort + zeig("faelreorg.jrn"));
+  EXPECT_EQ(e.status, 0) << e.fehler;
+  EXPECT_EQ(e.aus,
+            "faelreorg.jrn: Journal des Übertrags, 3 Zeilen\n"
+            "  1  faelreorg uebertrag 1\n"
+            "  2  ziel 3938 FL202612.DAT\n"
+            "  3  quell\\x01\\x5c\\xc3\\xa4   (ohne Zeilenende)\n"
+            "Stimmt nicht: vollständig, aber verändert (Aufbau oder Prüfsumme). faelreorg endet "
+            "mit Code 90 und ändert nichts; siehe faelreorg(1).\n");
+
+  // Whole lines, but one changed: the check sum no longer fits.
+  std::string geaendert = text;
+  geaendert.replace(geaendert.find("3938"), 4, "3939");
+  schreibe(ort / "faelreorg.jrn", geaendert);
+  e = starte(im_ort + zeig("faelreorg.jrn"));
+  EXPECT_NE(e.aus.find("  2  ziel 3939 FL202612.DAT\n"), std::string::npos) << e.aus;
+  EXPECT_NE(e.aus.find("\nStimmt nicht: "), std::string::npos) << e.aus;
+
+  schreibe(ort / "faelreorg.jrn", "");
+  e = starte(im_ort + zeig("faelreorg.jrn"));
+  EXPECT_TRUE(e.aus.starts_with("faelreorg.jrn: Journal des Übertrags, 0 Zeilen\nBeim Schreiben "))
+      << e.aus;
+
+  e = starte(im_ort + zeig("--csv faelreorg.jrn"));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.fehler,
+            "faelzeig: faelreorg.jrn: ein Journal hat keine Sätze und lässt sich nur "
+            "als Tabelle zeigen\n");
+}
+
+// Several files as tables: one after the other, a blank line between them.
+TEST(Faelzeig, MehrereTabellen) {
+  const Arbeitsverzeichnis ort;
+  schreibe(ort / "FL202401.DAT", std::string(faellaenge, ' '));
+  schreibe(ort / "faelreorg.jrn", "x\n");
+  const Ergebnis e = starte("cd " + in_anfuehrung(ort.pfad()) + " && " +
+                            zeig("FL202401.DAT fehlt.DAT faelreorg.jrn"));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.fehler, "faelzeig: fehlt.DAT: nicht gefunden\n");
+  EXPECT_TRUE(e.aus.starts_with("FL202401.DAT: Fälligkeitsdatei, 1 Satz\nNr  stanr"));
+  EXPECT_NE(e.aus.find("\n\nfaelreorg.jrn: Journal des Übertrags, 1 Zeile\n  1  x\nStimmt nicht"),
+            std::string::npos)
+      << e.aus;
+}
+
+// --- manual pages ---------------------------------------------------------------------
+
+// Every option the help names is explained in the manual page, and each page points to the
+// other two with their section.
+TEST(Handbuch, OptionenUndSieheAuch) {
+  struct Seite {
+    std::string programm;
+    std::vector<std::string> optionen;
+  };
+  const Seite seiten[] = {
+      {"faelzeig",
+       {"--stam", "--fael", "--format=tabelle", "--format=csv", "--csv", "--format=excel", "-h",
+        "--help", "-V", "--version", "--"}},
+      {"faelbeispiel", {"--heute", "--zeig", "-h", "--help", "-V", "--version", "--"}},
+      {"faelreorg", {}},
+  };
+  for (const Seite& seite : seiten) {
+    SCOPED_TRACE(seite.programm);
+    std::string handbuch = lies(fs::path(FAEL_QUELLE) / "docs" / (seite.programm + ".1"));
+    ASSERT_FALSE(handbuch.empty());
+    for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
+    const std::string hilfe = starte(werkzeug(seite.programm) + " --help").aus;
+    for (const std::string& option : seite.optionen) {
+      // as a word of a macro line: ".B --stam", ".BR -h ", " --help", ".BI --heute " JJJJ-MM-TT"
+      const bool erklaert = handbuch.find(" " + option + "\n") != std::string::npos ||
+                            handbuch.find(" " + option + " ") != std::string::npos;
+      EXPECT_TRUE(erklaert) << option;
+      EXPECT_NE(hilfe.find(option), std::string::npos) << option;
+    }
+    const std::size_t siehe = handbuch.find("\n.SH SIEHE AUCH\n");
+    ASSERT_NE(siehe, std::string::npos);
+    for (const std::string andere : {"faelreorg", "faelzeig", "faelbeispiel"}) {
+      if (andere == seite.programm) continue;
+      EXPECT_NE(handbuch.find("\n.BR " + andere + " (1)", siehe), std::string::npos) << andere;
     }
   }
 }

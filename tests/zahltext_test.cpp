@@ -161,7 +161,7 @@ TEST(Dezimaltext, GanzeZahlenLesenSichGenauZurueck) {
     SCOPED_TRACE(text);
     EXPECT_EQ(text.find_first_not_of(" 0123456789"), std::string::npos);
     EXPECT_EQ(zahlwert(text), zahl);
-    EXPECT_EQ(dezimaltext(-zahl), "-" + text.substr(1));
+    EXPECT_EQ(dezimaltext(-zahl), std::string("-").append(text, 1));
   }
 }
 

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Vorführung der Reorganisation: legt BUILD_DIR/demo mit Beispieldaten zum heutigen Datum
 # neu an, zeigt die Dateien vorher, startet dort faelreorg; dessen Übergabe an das
-# Hauptmenü startet das Ersatz-qtamain.pbc, das die Dateien nachher zeigt.
+# Hauptmenü startet das Ersatz-qtamain.pbc (eine Kopie von faelzeig), das die Dateien
+# nachher zeigt.
 # Exit-Status: der von faelreorg (nach der Übergabe der des Ersatz-Hauptmenüs).
 set -u
 
 if [ $# -ne 1 ] || [ "$1" = "--help" ]; then
-  echo "Aufruf: tools/demo.sh BUILD_DIR   (BUILD_DIR enthält faelreorg, beispiel, faelzeig)" >&2
+  echo "Aufruf: tools/demo.sh BUILD_DIR   (BUILD_DIR enthält faelreorg, faelbeispiel, faelzeig)" >&2
   exit 2
 fi
 if ! build=$(cd -- "$1" 2> /dev/null && pwd -P); then
   echo "demo.sh: Build-Verzeichnis $1 nicht gefunden" >&2
   exit 2
 fi
-for programm in beispiel faelzeig faelreorg; do
+for programm in faelbeispiel faelzeig faelreorg; do
   if [ ! -x "$build/$programm" ]; then
     echo "demo.sh: $build/$programm fehlt; zuerst bauen (cmake --build $1)" >&2
     exit 2
@@ -22,7 +23,7 @@ done
 
 demo=$build/demo
 rm -rf -- "$demo"
-"$build/beispiel" "$demo" --zeig "$build/faelzeig" || exit
+"$build/faelbeispiel" "$demo" || exit
 
 cd -- "$demo" || exit
 echo

@@ -1,247 +1,430 @@
-// faelzeig: shows the master file or a monthly due-date file as a readable table, or with
-// --csv as CSV with every field. Field texts are trimmed like the reorganisation trims them
-// and converted from code page 437 to UTF-8.
+// faelzeig: shows the files faelreorg reads and writes: the master file and the monthly
+// due-date files as a readable table or as CSV with every field, the carry-over journal line
+// by line with whether it checks out. Field texts are trimmed like the reorganisation trims
+// them and converted from code page 437 to UTF-8. Files are found as faelreorg finds them,
+// without regard to letter case, through the platform.
+//
+// Started under the name qtamain.pbc without arguments (faelbeispiel puts a copy there), it
+// is the sample directory's stand-in main menu: it shows every .DAT file of the current
+// directory.
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "dates/datum.h"
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "files/satzaufbau.h"
-#include "platform/cp437.h"
+#include "frame/lauf.h"
+#include "frame/tabelle.h"
+#include "platform/namen.h"
+#include "platform/system.h"
+#include "reorg/journal.h"
+#include "version.h"
+#include "werkzeug.h"
 
 namespace {
 
-constexpr char aufruf[] = "Aufruf: faelzeig [--csv] [--stam | --fael] DATEI...\n";
+using fael::werkzeug::anzahl;
+
+constexpr char programm[] = "faelzeig";
+constexpr char aufruf[] = "Aufruf: faelzeig [OPTION]... DATEI...\n";
 
 constexpr char hilfe[] =
-    "Aufruf: faelzeig [--csv] [--stam | --fael] DATEI...\n"
+    "Aufruf: faelzeig [OPTION]... DATEI...\n"
     "\n"
-    "Zeigt die Stammdatei (stam.DAT) oder Faelligkeitsdateien (FLjjjjmm.DAT) satzweise an,\n"
-    "eine Zeile je Satz, mit der Satznummer vorn. Die Felder erscheinen ohne die Blanks am\n"
-    "Ende, ein Feld, das mit NUL beginnt, leer; Codepage 437 wird als UTF-8 ausgegeben.\n"
+    "Zeigt die Dateien, die faelreorg liest und schreibt: die Stammdatei (stam.DAT) und\n"
+    "Fälligkeitsdateien (FLjjjjmm.DAT) satzweise, eine Zeile je Satz mit der Satznummer\n"
+    "vorn, und das Journal des Übertrags (faelreorg.jrn) Zeile für Zeile mit dem Vermerk, ob\n"
+    "es stimmt. Die Felder erscheinen ohne die Blanks am Ende, ein Feld, das mit NUL\n"
+    "beginnt, leer; Codepage 437 wird als UTF-8 ausgegeben. Dateinamen werden wie von\n"
+    "faelreorg ohne Rücksicht auf Groß- und Kleinschreibung gefunden.\n"
     "\n"
     "Die Dateiart folgt aus dem Namen: stam*.DAT ist die Stammdatei (333 Bytes je Satz),\n"
-    "FL*.DAT eine Faelligkeitsdatei (358 Bytes je Satz), Gross-/Kleinschreibung egal.\n"
-    "  --stam   jede DATEI als Stammdatei lesen\n"
-    "  --fael   jede DATEI als Faelligkeitsdatei lesen\n"
-    "  --csv    alle Felder als CSV (RFC 4180, UTF-8) mit einer Kopfzeile der Feldnamen;\n"
-    "           bei mehreren Dateien ein Block je Datei, durch eine Leerzeile getrennt.\n"
-    "           Ein unvollstaendiger Rest am Dateiende wird auf stderr gemeldet.\n"
-    "  --help   diese Hilfe\n"
+    "FL*.DAT eine Fälligkeitsdatei (358 Bytes je Satz), faelreorg.jrn das Journal.\n"
+    "  --stam            jede DATEI als Stammdatei lesen\n"
+    "  --fael            jede DATEI als Fälligkeitsdatei lesen\n"
+    "  --format=tabelle  als Tabelle (Vorgabe)\n"
+    "  --format=csv, --csv\n"
+    "                    alle Felder als CSV nach RFC 4180 (Komma, UTF-8), für Skripte\n"
+    "  --format=excel    alle Felder als CSV für Excel und LibreOffice Calc: Semikolon,\n"
+    "                    UTF-8 mit Byte-Order-Mark, Zeilenende CRLF; öffnet sich mit\n"
+    "                    einem Doppelklick richtig\n"
+    "  -h, --help        diese Hilfe\n"
+    "  -V, --version     die Versionsnummer\n"
+    "  --                Ende der Optionen: jedes weitere Argument ist eine DATEI\n"
     "\n"
-    "Exit-Status: 0 alles gezeigt, 1 eine Datei fehlt oder ist nicht lesbar oder ihre Art\n"
-    "ist nicht erkennbar, 2 falscher Aufruf.\n";
+    "CSV ist eine Tabelle für alle DATEIen: die Spalten datei und nr, dann die Felder\n"
+    "sta01 bis sta13 und, sobald eine Fälligkeitsdatei dabei ist, stanr, ttf, fl16, fl17\n"
+    "und drehdat (als JJJJ-MM-TT). Ein unvollständiger Rest am Dateiende wird auf stderr\n"
+    "gemeldet; ein Journal lässt sich nur als Tabelle zeigen.\n"
+    "\n"
+    "Exit-Status: 0 alles gezeigt, 1 eine DATEI nicht gefunden, nicht lesbar oder ihre Art\n"
+    "nicht erkennbar, 2 falscher Aufruf. Siehe faelzeig(1).\n";
 
-enum class Art { unbekannt, stam, fael };
+enum class Art { unbekannt, stam, fael, protokoll };
+enum class Format { tabelle, csv, excel };
 
-std::string klein(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+struct Optionen {
+  Art art = Art::unbekannt;  // unbekannt: from each file's name
+  Format format = Format::tabelle;
+  std::vector<std::string> dateien;
+};
+
+bool endet_mit_dat(std::string_view name) {
+  return name.size() >= 4 && fael::gleicher_name(name.substr(name.size() - 4), ".dat");
 }
 
-Art art_aus_name(const std::filesystem::path& pfad) {
-  const std::string name = klein(pfad.filename().string());
-  auto endet_mit_dat = [&] { return name.size() >= 4 && name.ends_with(".dat"); };
-  if (name.starts_with("stam") && endet_mit_dat()) return Art::stam;
-  if (name.starts_with("fl") && endet_mit_dat()) return Art::fael;
+bool beginnt_mit(std::string_view name, std::string_view anfang) {
+  return name.size() >= anfang.size() && fael::gleicher_name(name.substr(0, anfang.size()), anfang);
+}
+
+Art art_aus_name(const std::string& pfad) {
+  const std::string name = std::filesystem::path(pfad).filename().string();
+  if (fael::gleicher_name(name, fael::journalname)) return Art::protokoll;
+  if (beginnt_mit(name, "stam") && endet_mit_dat(name)) return Art::stam;
+  if (beginnt_mit(name, "fl") && endet_mit_dat(name)) return Art::fael;
   return Art::unbekannt;
 }
 
-// A field as it is shown: trimmed as the reorganisation trims it, in UTF-8. A NUL after the
-// first character shows as a blank, so that no control character reaches the output.
-std::string feldtext(std::string_view satz, fael::FeldNr nr) {
-  const fael::Feld& f = fael::faelfelder[nr];
-  std::string text(satz.substr(f.offset, f.breite));
-  fael::feldkurz(text);
-  return fael::cp437_zur_anzeige(text);
-}
-
-// The width of a UTF-8 text on the screen, one column per code point.
-std::size_t zeichenzahl(std::string_view utf8) {
-  std::size_t n = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string csv_feld(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string aus = "\"";
-  for (char c : text) {
-    if (c == '"') aus += '"';
-    aus += c;
-  }
-  aus += '"';
-  return aus;
-}
-
-std::string satzwort(std::size_t n) { return n == 1 ? "1 Satz" : std::to_string(n) + " Sätze"; }
+std::size_t satzlaenge(Art art) { return art == Art::stam ? fael::stamlaenge : fael::faellaenge; }
 
 std::string restvermerk(std::size_t rest) {
-  return "+ " + std::to_string(rest) + (rest == 1 ? " Byte" : " Bytes") + " unvollständiger Rest";
+  return "+ " + anzahl(rest, "Byte", "Bytes") + " unvollständiger Rest";
 }
 
-void zeige_csv(const std::string& inhalt, std::size_t satzlaenge, std::size_t feldanzahl) {
-  std::string aus = "Nr";
-  for (std::size_t i = 0; i < feldanzahl; ++i) {
-    aus += ',';
-    aus += fael::faelfelder[i].name;
-  }
-  aus += '\n';
-  const std::size_t anzahl = inhalt.size() / satzlaenge;
-  for (std::size_t n = 0; n < anzahl; ++n) {
-    const std::string_view satz = std::string_view(inhalt).substr(n * satzlaenge, satzlaenge);
-    aus += std::to_string(n + 1);
-    for (std::size_t i = 0; i < feldanzahl; ++i) {
-      aus += ',';
-      aus += csv_feld(feldtext(satz, static_cast<fael::FeldNr>(i)));
-    }
-    aus += '\n';
-  }
-  std::cout << aus;
-}
+class Zeiger {
+ public:
+  explicit Zeiger(fael::Plattform& plattform) : p_(plattform) {}
 
-void zeige_tabelle(const std::string& name, const std::string& inhalt, Art art) {
-  using namespace fael;
-  const std::size_t satzlaenge = art == Art::stam ? stamlaenge : faellaenge;
-  // Due files: which entry, its interval and dates, then the due day, status and date.
-  // The master file: the entry's name, interval and dates, active flag, contract and amount.
-  const std::vector<FeldNr> spalten =
-      art == Art::fael
-          ? std::vector<FeldNr>{stanr, sta04, sta07, sta08, ttf, fl16, fl17, drehdat, sta01}
-          : std::vector<FeldNr>{sta01, sta04, sta07, sta08, sta13, sta02, sta05};
-  const std::size_t anzahl = inhalt.size() / satzlaenge;
-  const std::size_t rest = inhalt.size() % satzlaenge;
-
-  std::string kopf = name + ": " + (art == Art::stam ? "Stammdatei" : "Fälligkeitsdatei") + ", " +
-                     satzwort(anzahl);
-  if (rest > 0) kopf += " " + restvermerk(rest);
-  std::cout << kopf << '\n';
-  if (anzahl == 0) return;
-
-  // One row of texts per record, the record number in front, with the column names on top.
-  std::vector<std::vector<std::string>> zeilen;
-  zeilen.reserve(anzahl + 1);
-  zeilen.push_back({"Nr"});
-  for (FeldNr nr : spalten) zeilen.front().emplace_back(faelfelder[nr].name);
-  for (std::size_t n = 0; n < anzahl; ++n) {
-    const std::string_view satz = std::string_view(inhalt).substr(n * satzlaenge, satzlaenge);
-    std::vector<std::string> zeile{std::to_string(n + 1)};
-    for (FeldNr nr : spalten) zeile.push_back(feldtext(satz, nr));
-    zeilen.push_back(std::move(zeile));
+  void aus(const std::string& text) { p_.text_ausgeben(false, text); }
+  void meldung(const std::string& name, const std::string& text) {
+    p_.text_ausgeben(true, std::string(programm) + ": " + name + ": " + text + "\n");
   }
 
-  std::vector<std::size_t> breiten(spalten.size() + 1, 0);
-  for (const auto& zeile : zeilen)
-    for (std::size_t s = 0; s < zeile.size(); ++s)
-      breiten[s] = std::max(breiten[s], zeichenzahl(zeile[s]));
-
-  std::string aus;
-  for (const auto& zeile : zeilen) {
-    std::string text;
-    for (std::size_t s = 0; s < zeile.size(); ++s) {
-      const std::string fuellung(breiten[s] - zeichenzahl(zeile[s]), ' ');
-      if (s == 0) {
-        text += fuellung + zeile[s];  // the record number right-aligned
+  // The bytes of a file, found without regard to letter case; nullopt after a message.
+  std::optional<std::string> lies(const std::string& name) {
+    try {
+      std::unique_ptr<fael::Datei> datei = p_.oeffnen(name, false);
+      if (!datei) {
+        meldung(name, "nicht gefunden");
+        return std::nullopt;
+      }
+      std::string inhalt(static_cast<std::size_t>(datei->laenge()), '\0');
+      if (!inhalt.empty()) inhalt.resize(datei->lesen(0, std::span<char>(inhalt)));
+      datei->schliessen();
+      return inhalt;
+    } catch (const fael::Fehler& f) {
+      std::error_code fehler;
+      if (f.code() == fael::code::pfad_fehlt) {
+        meldung(name, "nicht gefunden");
+      } else if (std::filesystem::is_directory(name, fehler)) {
+        meldung(name, "ist ein Verzeichnis, keine Datei");
       } else {
-        text += "  " + zeile[s] + fuellung;
+        meldung(name, "nicht lesbar (" + std::string(f.what()) + ", Code " +
+                          std::to_string(f.code()) + ")");
+      }
+      return std::nullopt;
+    }
+  }
+
+  // The records of a master or due-date file as a table under a line that names the file.
+  void tabelle(const std::string& name, const std::string& inhalt, Art art) {
+    using namespace fael;
+    const std::size_t laenge = satzlaenge(art);
+    const std::size_t saetze = inhalt.size() / laenge;
+    const std::size_t rest = inhalt.size() % laenge;
+    std::string text = name + ": " + (art == Art::stam ? "Stammdatei" : "Fälligkeitsdatei") + ", " +
+                       anzahl(saetze, "Satz", "Sätze");
+    if (rest > 0) text += " " + restvermerk(rest);
+    text += '\n';
+    if (saetze > 0) {
+      // Due files: which entry, its interval and dates, then the due day, status and date.
+      // The master file: the entry's name, interval and dates, active flag, contract, amount.
+      const std::vector<FeldNr> spalten =
+          art == Art::fael
+              ? std::vector<FeldNr>{stanr, sta04, sta07, sta08, ttf, fl16, fl17, drehdat, sta01}
+              : std::vector<FeldNr>{sta01, sta04, sta07, sta08, sta13, sta02, sta05};
+      Tabelle t;
+      t.kopf.emplace_back("Nr");
+      for (FeldNr nr : spalten) t.kopf.emplace_back(faelfelder[nr].name);
+      t.ausrichtung = {Ausrichtung::rechts};
+      for (std::size_t n = 0; n < saetze; ++n) {
+        const std::string_view satz = std::string_view(inhalt).substr(n * laenge, laenge);
+        std::vector<std::string> zeile{std::to_string(n + 1)};
+        for (FeldNr nr : spalten) zeile.push_back(feldanzeige(satz, nr));
+        t.zeilen.push_back(std::move(zeile));
+      }
+      text += als_text(t);
+    }
+    aus(text);
+  }
+
+  // The journal's lines as they stand, then whether it checks out and what it says.
+  void protokoll(const std::string& name, const std::string& inhalt) {
+    std::vector<std::string> zeilen;
+    bool ohne_ende = false;
+    for (std::size_t anfang = 0; anfang < inhalt.size();) {
+      std::size_t ende = inhalt.find('\n', anfang);
+      ohne_ende = ende == std::string::npos;
+      if (ohne_ende) ende = inhalt.size();
+      zeilen.push_back(lesbar(std::string_view(inhalt).substr(anfang, ende - anfang)));
+      anfang = ende + 1;
+    }
+    if (ohne_ende) zeilen.back() += "   (ohne Zeilenende)";
+    fael::Tabelle t;
+    t.ausrichtung = {fael::Ausrichtung::rechts};
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+      t.zeilen.push_back({std::to_string(i + 1), zeilen[i]});
+
+    std::string text = name + ": Journal des Übertrags, " +
+                       anzahl(zeilen.size(), "Zeile", "Zeilen") + "\n" + fael::als_text(t, "  ");
+    const fael::GelesenesJournal g = fael::dekodieren(inhalt);
+    switch (g.zustand) {
+      case fael::GelesenesJournal::gueltig:
+        text += "Stimmt: Übertrag nach " + g.journal.ziel + " (vorher " +
+                anzahl(g.journal.ziellaenge, "Byte", "Bytes") + ") aus " +
+                anzahl(g.journal.quellen.size(), "Datei", "Dateien") +
+                ". Der nächste Lauf von faelreorg bringt ihn zu Ende.\n";
+        break;
+      case fael::GelesenesJournal::zerrissen:
+        text +=
+            "Beim Schreiben abgebrochen, es war noch nichts übertragen. Der nächste Lauf von "
+            "faelreorg verwirft es.\n";
+        break;
+      case fael::GelesenesJournal::ungueltig:
+        text +=
+            "Stimmt nicht: vollständig, aber verändert (Aufbau oder Prüfsumme). faelreorg endet "
+            "mit Code 90 und ändert nichts; siehe faelreorg(1).\n";
+        break;
+    }
+    aus(text);
+  }
+
+ private:
+  // Printable ASCII as it is, a backslash and every other byte as \xNN.
+  static std::string lesbar(std::string_view zeile) {
+    static constexpr char ziffern[] = "0123456789abcdef";
+    std::string aus;
+    for (const char c : zeile) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0x20 && b < 0x7F && b != '\\') {
+        aus += c;
+      } else {
+        aus += "\\x";
+        aus += ziffern[b >> 4];
+        aus += ziffern[b & 0xF];
       }
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    aus += text + '\n';
+    return aus;
   }
-  std::cout << aus;
+
+  fael::Plattform& p_;
+};
+
+// Every file as a table, one after the other. False when one could not be shown.
+bool als_tabellen(Zeiger& zeiger, const Optionen& o) {
+  bool alles = true;
+  bool erste = true;
+  for (const std::string& name : o.dateien) {
+    const std::optional<std::string> inhalt = zeiger.lies(name);
+    if (!inhalt) {
+      alles = false;
+      continue;
+    }
+    const Art art = o.art != Art::unbekannt ? o.art : art_aus_name(name);
+    if (art == Art::unbekannt) {
+      zeiger.meldung(name,
+                     "Dateiart nicht erkennbar (stam*.DAT, FL*.DAT oder faelreorg.jrn); --stam "
+                     "oder --fael angeben");
+      alles = false;
+      continue;
+    }
+    if (!erste) zeiger.aus("\n");
+    erste = false;
+    if (art == Art::protokoll) {
+      zeiger.protokoll(name, *inhalt);
+    } else {
+      zeiger.tabelle(name, *inhalt, art);
+    }
+  }
+  return alles;
 }
 
-// Shows one file; false when it cannot be read or its kind is not known.
-bool zeige(const std::string& name, Art vorgabe, bool csv, bool erste) {
-  const Art art = vorgabe != Art::unbekannt ? vorgabe : art_aus_name(name);
-  if (art == Art::unbekannt) {
-    std::cerr << "faelzeig: " << name
-              << ": Dateiart nicht erkennbar (stam*.DAT oder FL*.DAT), --stam oder --fael "
-                 "angeben\n";
-    return false;
-  }
-  std::error_code fehler;
-  if (!std::filesystem::is_regular_file(name, fehler)) {
-    std::cerr << "faelzeig: " << name
-              << (std::filesystem::exists(name, fehler) ? ": keine gewöhnliche Datei\n"
-                                                        : ": Datei nicht gefunden\n");
-    return false;
-  }
-  const std::uintmax_t laenge = std::filesystem::file_size(name, fehler);
-  std::string inhalt(fehler ? 0 : laenge, '\0');
-  std::ifstream datei(name, std::ios::binary);
-  datei.read(inhalt.data(), static_cast<std::streamsize>(inhalt.size()));
-  if (fehler || !datei || datei.gcount() != static_cast<std::streamsize>(inhalt.size())) {
-    std::cerr << "faelzeig: " << name << ": nicht lesbar\n";
-    return false;
-  }
+// Every file's records in one CSV table. False when one could not be shown.
+bool als_csv(Zeiger& zeiger, const Optionen& o, fael::CsvArt csvart) {
+  using namespace fael;
+  std::vector<Art> arten;
+  for (const std::string& name : o.dateien)
+    arten.push_back(o.art != Art::unbekannt ? o.art : art_aus_name(name));
+  // The fields of a due record as soon as one due-date file is among them.
+  const std::size_t feldanzahl = std::find(arten.begin(), arten.end(), Art::fael) != arten.end()
+                                     ? faelfelder.size()
+                                     : stamfeldanzahl;
+  Tabelle t;
+  t.kopf = {"datei", "nr"};
+  for (std::size_t i = 0; i < feldanzahl; ++i) t.kopf.emplace_back(faelfelder[i].name);
 
-  if (!erste) std::cout << '\n';
-  if (csv) {
-    const std::size_t satzlaenge = art == Art::stam ? fael::stamlaenge : fael::faellaenge;
-    const std::size_t rest = inhalt.size() % satzlaenge;
-    if (rest > 0) std::cerr << "faelzeig: " << name << ": " << restvermerk(rest) << '\n';
-    zeige_csv(inhalt, satzlaenge,
-              art == Art::stam ? fael::stamfeldanzahl : fael::faelfelder.size());
-  } else {
-    zeige_tabelle(name, inhalt, art);
+  bool alles = true;
+  for (std::size_t d = 0; d < o.dateien.size(); ++d) {
+    const std::string& name = o.dateien[d];
+    const std::optional<std::string> inhalt = zeiger.lies(name);
+    if (!inhalt) {
+      alles = false;
+      continue;
+    }
+    if (arten[d] == Art::unbekannt || arten[d] == Art::protokoll) {
+      zeiger.meldung(name, arten[d] == Art::protokoll
+                               ? "ein Journal hat keine Sätze und lässt sich nur "
+                                 "als Tabelle zeigen"
+                               : "Dateiart nicht erkennbar (stam*.DAT oder FL*.DAT); --stam "
+                                 "oder --fael angeben");
+      alles = false;
+      continue;
+    }
+    const std::size_t laenge = satzlaenge(arten[d]);
+    if (const std::size_t rest = inhalt->size() % laenge; rest > 0)
+      zeiger.meldung(name, restvermerk(rest));
+    const std::size_t felder = arten[d] == Art::stam ? stamfeldanzahl : faelfelder.size();
+    for (std::size_t n = 0; n < inhalt->size() / laenge; ++n) {
+      const std::string_view satz = std::string_view(*inhalt).substr(n * laenge, laenge);
+      std::vector<std::string> zeile{name, std::to_string(n + 1)};
+      for (std::size_t i = 0; i < feldanzahl; ++i)
+        zeile.push_back(i < felder ? csv_feldwert(satz, static_cast<FeldNr>(i)) : "");
+      t.zeilen.push_back(std::move(zeile));
+    }
   }
-  return true;
+#if defined(_WIN32)
+  // The bytes of the dialect, CRLF only where it has them: no line-end translation.
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  zeiger.aus(fael::als_csv(t, csvart));
+  return alles;
+}
+
+// The stand-in main menu: the .DAT files of the current directory with their sizes, then
+// each one shown.
+int hauptmenue_ersatz(fael::Plattform& plattform, Zeiger& zeiger) {
+  std::string text = std::string(fael::hauptmenue) +
+                     ": Ersatz für das Hauptmenü – Verzeichnis nach der Reorganisation:\n";
+  Optionen o;
+  try {
+    const std::string verzeichnis = plattform.arbeitsverzeichnis() + plattform.trenner();
+    std::vector<std::string> namen = plattform.eintraege(verzeichnis);
+    std::sort(namen.begin(), namen.end());
+    for (const std::string& name : namen) {
+      if (!endet_mit_dat(name)) continue;
+      std::unique_ptr<fael::Datei> datei;
+      try {
+        datei = plattform.oeffnen(verzeichnis + name, false);
+      } catch (const fael::Fehler&) {
+        continue;  // a directory, or not to be opened: no data file to show
+      }
+      if (!datei) continue;
+      std::string zeile = "  " + name;
+      zeile.resize(std::max<std::size_t>(zeile.size(), 16), ' ');
+      std::string groesse = std::to_string(datei->laenge());
+      groesse.insert(0, groesse.size() < 8 ? 8 - groesse.size() : 0, ' ');
+      text += zeile + " " + groesse + (datei->laenge() == 1 ? " Byte\n" : " Bytes\n");
+      o.dateien.push_back(name);
+    }
+  } catch (const fael::Fehler& f) {
+    plattform.text_ausgeben(true, std::string(fael::hauptmenue) + ": " + f.what() + "\n");
+    return 1;
+  }
+  zeiger.aus(text);
+  bool alles = true;
+  for (const std::string& name : o.dateien) {
+    zeiger.aus("\n");
+    Optionen einzeln;
+    einzeln.dateien = {name};
+    alles = als_tabellen(zeiger, einzeln) && alles;
+  }
+  return alles ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool csv = false;
-  Art vorgabe = Art::unbekannt;
-  std::vector<std::string> dateien;
+  const std::unique_ptr<fael::Plattform> plattform = fael::system_plattform();
+  Zeiger zeiger(*plattform);
+  const auto falsch = [&](const std::string& problem) {
+    return fael::werkzeug::falscher_aufruf(*plattform, programm, aufruf, problem);
+  };
+
+  if (argc == 1 && argv[0] != nullptr &&
+      fael::gleicher_name(std::filesystem::path(argv[0]).filename().string(), fael::hauptmenue))
+    return hauptmenue_ersatz(*plattform, zeiger);
+
+  Optionen o;
+  std::string art_option;     // the option that set the kind, once it is given
+  std::string format_option;  // the same for the format
   bool optionen = true;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionen && arg == "--") {
+    const std::string arg = argv[i];
+    if (!optionen || arg == "-" || !arg.starts_with("-")) {
+      o.dateien.push_back(arg);
+    } else if (arg == "--") {
       optionen = false;
-    } else if (optionen && arg == "--help") {
-      std::cout << hilfe;
+    } else if (arg == "--help" || arg == "-h") {
+      zeiger.aus(hilfe);
       return 0;
-    } else if (optionen && arg == "--csv") {
-      csv = true;
-    } else if (optionen && (arg == "--stam" || arg == "--fael")) {
-      const Art art = arg == "--stam" ? Art::stam : Art::fael;
-      if (vorgabe != Art::unbekannt && vorgabe != art) {
-        std::cerr << "faelzeig: --stam und --fael schliessen sich aus\n" << aufruf;
-        return 2;
+    } else if (arg == "--version" || arg == "-V") {
+      zeiger.aus(std::string(programm) + " " + FAEL_VERSION + "\n");
+      return 0;
+    } else if (arg == "--stam" || arg == "--fael") {
+      if (!art_option.empty())
+        return falsch(art_option == arg ? arg + " zweimal angegeben"
+                                        : art_option + " und " + arg + " schließen sich aus");
+      art_option = arg;
+      o.art = arg == "--stam" ? Art::stam : Art::fael;
+    } else if (arg == "--csv" || arg.starts_with("--format")) {
+      std::string wert = "csv";
+      if (arg == "--format") {
+        if (i + 1 == argc) return falsch("--format ohne Wert (tabelle, csv oder excel)");
+        wert = argv[++i];
+      } else if (arg.starts_with("--format=")) {
+        wert = arg.substr(9);
+      } else if (arg != "--csv") {
+        return falsch("unbekannte Option '" + arg + "'");
       }
-      vorgabe = art;
-    } else if (optionen && arg.starts_with("-") && arg.size() > 1) {
-      std::cerr << "faelzeig: unbekannte Option '" << arg << "'\n" << aufruf;
-      return 2;
+      const std::string name = arg == "--csv" ? arg : "--format=" + wert;
+      if (!format_option.empty())
+        return falsch(format_option == name
+                          ? name + " zweimal angegeben"
+                          : "Format zweimal angegeben: " + format_option + " und " + name);
+      format_option = name;
+      if (wert == "tabelle") {
+        o.format = Format::tabelle;
+      } else if (wert == "csv") {
+        o.format = Format::csv;
+      } else if (wert == "excel") {
+        o.format = Format::excel;
+      } else {
+        return falsch("unbekanntes Format '" + wert + "' (tabelle, csv oder excel)");
+      }
     } else {
-      dateien.emplace_back(arg);
+      return falsch("unbekannte Option '" + arg + "'");
     }
   }
-  if (dateien.empty()) {
-    std::cerr << aufruf;
-    return 2;
-  }
+  if (o.dateien.empty()) return falsch("keine DATEI angegeben");
 
-  bool alles_gezeigt = true;
-  bool erste = true;
-  for (const std::string& name : dateien) {
-    if (zeige(name, vorgabe, csv, erste)) {
-      erste = false;
-    } else {
-      alles_gezeigt = false;
-    }
-  }
-  std::cout.flush();
-  return alles_gezeigt && std::cout ? 0 : 1;
+  const bool alles = o.format == Format::tabelle
+                         ? als_tabellen(zeiger, o)
+                         : als_csv(zeiger, o,
+                                   o.format == Format::csv ? fael::CsvArt::rfc4180
+                                                           : fael::CsvArt::tabellenkalkulation);
+  std::fflush(stdout);
+  return alles && !std::ferror(stdout) ? 0 : 1;
 }

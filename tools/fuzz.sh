@@ -42,7 +42,7 @@ command -v ninja > /dev/null 2>&1 && generator=(-G Ninja)
 if [ -f "$build/CMakeCache.txt" ]; then generator=(); fi  # keep the generator it was made with
 mkdir -p -- "$build"
 if ! cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DFAEL_FUZZ=ON -DFAEL_SANITIZE=ON -DFAEL_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DFAEL_FUZZ=ON -DFAEL_SANITIZE=ON -DBUILD_TESTING=OFF \
   -DFAEL_BENCH=OFF > "$build/fuzz-cmake.log" 2>&1; then
   cat "$build/fuzz-cmake.log" >&2
   echo "fuzz.sh: cmake fehlgeschlagen" >&2
@@ -95,14 +95,14 @@ for ziel in "${ziele[@]}"; do
 
   if [ -n "$befund" ]; then
     ergebnis=1
-    echo "$ziel: BEFUND ($befund), $ausfuehrungen Ausfuehrungen"
+    echo "$ziel: BEFUND ($befund), $ausfuehrungen Ausführungen"
     grep -E 'ERROR:|runtime error:|SUMMARY:|_fuzz: |Test unit written|ALARM|deadly signal' "$log" | head -n 20
     echo "   Log: $log"
     for a in $artefakte; do echo "   Reproduzierer: $a"; done
-    zusammenfassung+=("$ziel: BEFUND, $ausfuehrungen Ausfuehrungen")
+    zusammenfassung+=("$ziel: BEFUND, $ausfuehrungen Ausführungen")
   else
-    echo "$ziel: ohne Befund, $ausfuehrungen Ausfuehrungen"
-    zusammenfassung+=("$ziel: ohne Befund, $ausfuehrungen Ausfuehrungen")
+    echo "$ziel: ohne Befund, $ausfuehrungen Ausführungen"
+    zusammenfassung+=("$ziel: ohne Befund, $ausfuehrungen Ausführungen")
   fi
 done
 

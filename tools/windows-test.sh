@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build: cross-builds everything with MinGW-w64 into BUILD_DIR (default build-win),
 # runs the test suite under Wine, the console screen's test once more on a terminal (Wine gives
-# a console only there), and a whole run of faelreorg.exe against the Linux build's on copies
-# of one sample directory, whose .DAT files must come out byte for byte the same.
+# a console only there), and a whole run of faelreorg.exe against the Linux build's on sample
+# directories written by faelbeispiel.exe and faelbeispiel, whose .DAT files must come out byte
+# for byte the same, as must the screens and the stand-in main menu's output (a copy of
+# faelzeig.exe, started by faelreorg.exe); faelzeig.exe's CSV against faelzeig's, and the zip.
 # Installs the Debian packages it lacks. Exit status 0 only when everything passed.
 #
 #   tools/windows-test.sh [BUILD_DIR]
@@ -31,7 +33,7 @@ fi
 echo "== Windows-Build (MinGW-w64) in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$quelle/cmake/mingw-w64.cmake" \
-  -DFAEL_GTEST_SOURCE=/usr/src/googletest -DFAEL_BENCH=OFF > "$build/konfiguration.log" ||
+  -DFAEL_GTEST_SOURCE=/usr/src/googletest > "$build/konfiguration.log" ||
   { cat "$build/konfiguration.log"; exit 1; }
 cmake --build "$build"
 
@@ -62,19 +64,22 @@ linux=$quelle/build
 if [ ! -f "$linux/CMakeCache.txt" ]; then
   cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 fi
-cmake --build "$linux" --target beispiel faelreorg > /dev/null
+cmake --build "$linux" --target faelbeispiel faelzeig faelreorg > /dev/null
 
 vergleich=$build/vergleich
 rm -rf -- "$vergleich"
 mkdir -p -- "$vergleich"
-"$linux/beispiel" "$vergleich/vorlage" > /dev/null
-cp -a -- "$vergleich/vorlage" "$vergleich/linux"
-cp -a -- "$vergleich/vorlage" "$vergleich/windows"
-# Main menus that only end: a script under Linux, a Windows program under Wine (the test
-# program, which started as qtamain.pbc ends at once with status 0).
-printf '#!/bin/sh\nexit 0\n' > "$vergleich/linux/qtamain.pbc"
-chmod +x "$vergleich/linux/qtamain.pbc"
-cp -- "$build/tests/faeltests.exe" "$vergleich/windows/qtamain.pbc"
+heute=$(date +%F)
+# The same sample from both builds: the .DAT files byte for byte; the stand-in main menu of
+# each is its own faelzeig.
+"$linux/faelbeispiel" --heute "$heute" "$vergleich/linux" > /dev/null
+(cd "$vergleich" && timeout 120 wine "$build/faelbeispiel.exe" --heute "$heute" windows > /dev/null)
+cmp -- "$linux/faelzeig" "$vergleich/linux/qtamain.pbc"
+cmp -- "$build/faelzeig.exe" "$vergleich/windows/qtamain.pbc"
+for datei in "$vergleich/linux"/*.DAT; do
+  cmp -- "$datei" "$vergleich/windows/$(basename -- "$datei")" ||
+    { echo "windows-test.sh: faelbeispiel.exe schreibt andere Beispieldaten" >&2; exit 1; }
+done
 
 status=0
 (cd "$vergleich/linux" && timeout 120 "$linux/faelreorg" > ../linux.txt 2>&1) || status=$?
@@ -105,12 +110,43 @@ if [ $unterschiede -ne 0 ]; then
   echo "windows-test.sh: Ergebnisse weichen ab; siehe $vergleich" >&2
   exit 1
 fi
-echo "gleich: $anzahl .DAT-Dateien, Bildschirmausgabe"
+grep -q "^qtamain.pbc: Ersatz für das Hauptmenü" "$vergleich/windows.txt" ||
+  { echo "windows-test.sh: das Ersatz-Hauptmenü lief unter Wine nicht" >&2; exit 1; }
+echo "gleich: $anzahl .DAT-Dateien, Bildschirmausgabe samt Ersatz-Hauptmenü"
+
+echo "== faelzeig.exe gegen faelzeig"
+# CSV byte for byte in both dialects (CRLF only in the spreadsheet's); the table apart from the
+# Windows line ends.
+for format in csv excel; do
+  (cd "$vergleich/linux" && "$linux/faelzeig" --format=$format stam.DAT FL*.DAT) \
+    > "$vergleich/zeig-linux.$format"
+  (cd "$vergleich/linux" && timeout 120 wine "$build/faelzeig.exe" --format=$format stam.DAT \
+    FL*.DAT) > "$vergleich/zeig-windows.$format"
+  cmp -- "$vergleich/zeig-linux.$format" "$vergleich/zeig-windows.$format" ||
+    { echo "windows-test.sh: faelzeig.exe --format=$format schreibt andere Bytes" >&2; exit 1; }
+done
+(cd "$vergleich/linux" && "$linux/faelzeig" stam.DAT) > "$vergleich/zeig-linux.txt"
+(cd "$vergleich/linux" && timeout 120 wine "$build/faelzeig.exe" STAM.dat) |
+  tr -d '\r' | sed 's/^STAM.dat:/stam.DAT:/' > "$vergleich/zeig-windows.txt"
+diff -- "$vergleich/zeig-linux.txt" "$vergleich/zeig-windows.txt" ||
+  { echo "windows-test.sh: faelzeig.exe zeigt eine andere Tabelle (< Linux, > Wine)" >&2; exit 1; }
+echo "gleich: CSV (csv, excel) und Tabelle"
 echo "== Windows-Paket (zip)"
 rm -rf -- "$build/paket"
 cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$build/paket" > /dev/null
 zip=$(ls "$build"/paket/faelreorg-*.zip)
-python3 -c 'import sys, zipfile; n = zipfile.ZipFile(sys.argv[1]).namelist(); sys.exit(0 if any(x.endswith("bin/faelreorg.exe") for x in n) else 1)' "$zip" ||
-  { echo "windows-test.sh: faelreorg.exe fehlt in $zip" >&2; exit 1; }
+# The three programs, README and the German guide with Windows line ends, side by side.
+python3 - "$zip" << 'PRUEFUNG' || { echo "windows-test.sh: $zip unvollständig" >&2; exit 1; }
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+namen = {n.split("/", 1)[1]: n for n in z.namelist() if "/" in n and not n.endswith("/")}
+fehlt = {"faelreorg.exe", "faelzeig.exe", "faelbeispiel.exe", "README.md", "LIESMICH.txt"} - set(namen)
+if fehlt:
+    sys.exit("fehlt: " + ", ".join(sorted(fehlt)))
+text = z.read(namen["LIESMICH.txt"])
+if text.count(b"\n") != text.count(b"\r\n") or b"faelreorg.exe" not in text:
+    sys.exit("LIESMICH.txt ohne CRLF-Zeilenenden")
+text.decode("utf-8")
+PRUEFUNG
 echo "$zip"
 echo "== Windows-Tests bestanden ($((SECONDS - anfang)) s)"

@@ -1,9 +1,5 @@
 #include "platform/win32/zeichen.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace fael::win32 {

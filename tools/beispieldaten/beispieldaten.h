@@ -1,5 +1,5 @@
 #pragma once
-// What the programs that write data directories for faelreorg have in common (beispiel, the
+// What the programs that write data directories for faelreorg have in common (faelbeispiel, the
 // sample directory; bench/werklast, the benchmark workloads): calendar months and date texts,
 // the header record of the master file, the planning of an entry and its due records as the
 // reorganisation composes them, and the day the data is written for.
@@ -13,8 +13,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "dates/datum.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
+#include "reorg/planung.h"
 
 namespace fael::beispiel {
 
@@ -96,48 +98,32 @@ inline constexpr std::string_view vierteljaehrlich = "viertelj\x84hrlich";
 inline constexpr std::string_view halbjaehrlich = "halbj\x84hrlich";
 inline constexpr std::string_view jaehrlich = "j\x84hrlich";
 
-// The months from one due month of an interval text to the next; "monatlich", "einmalig"
-// and every unknown text step by one month.
-inline int intervall_monate(std::string_view sta04) {
-  if (sta04 == zweimonatlich) return 2;
-  if (sta04 == vierteljaehrlich) return 3;
-  if (sta04 == halbjaehrlich) return 6;
-  if (sta04 == jaehrlich) return 12;
-  return 1;
-}
-
-inline std::string_view gekuerzt(std::string_view feld) {
-  while (!feld.empty() && feld.back() == ' ') feld.remove_suffix(1);
-  return feld;
-}
-
 // Whether an active entry falls due in a month: from its start month in steps of its
-// interval, up to its end month.
+// interval (the reorganisation's table; a text outside it is never due), up to its end month.
 inline bool faellig(const fael::Stamsatz& satz, Monat m) {
   if (satz.feld(fael::sta13) == "0") return false;
+  std::string sta04(satz.feld(fael::sta04));
+  fael::feldkurz(sta04);
+  const int schritt = fael::intervall(sta04);
+  if (schritt == 0) return false;
   const int start = monat_von(satz.feld(fael::sta07)).laufend();
   const int ende = monat_von(satz.feld(fael::sta08)).laufend();
   const int n = m.laufend();
-  return start <= n && n <= ende &&
-         (n - start) % intervall_monate(gekuerzt(satz.feld(fael::sta04))) == 0;
+  return start <= n && n <= ende && (n - start) % schritt == 0;
 }
 
 // The due record of an entry for a month, as the reorganisation composes it: the master
 // record, its number, the start day as due day, "0" in fl16, the status and the due date,
-// its day lowered to `letzter_tag`, the month's last day in the caller's calendar.
-inline fael::Faelsatz faelsatz(const fael::Stamsatz& stamm, int satznr, Monat m, bool offen,
-                               int letzter_tag) {
+// its day lowered into the month by the reorganisation's rule.
+inline fael::Faelsatz faelsatz(const fael::Stamsatz& stamm, int satznr, Monat m, bool offen) {
   fael::Faelsatz satz;
   std::copy(stamm.bytes.begin(), stamm.bytes.end(), satz.bytes.begin());
   const std::string_view tagtext = stamm.feld(fael::sta07).substr(0, 2);
-  int tag = 0;
-  std::from_chars(tagtext.data(), tagtext.data() + tagtext.size(), tag);
-  tag = std::clamp(tag, 1, letzter_tag);
   satz.setze(fael::stanr, std::to_string(satznr));
   satz.setze(fael::ttf, tagtext);
   satz.setze(fael::fl16, "0");
   satz.setze(fael::fl17, offen ? "0" : "9");
-  satz.setze(fael::drehdat, m.text() + zweistellig(tag));
+  satz.setze(fael::drehdat, fael::drehdatum(m.text(), {tagtext[0], tagtext[1]}));
   return satz;
 }
 

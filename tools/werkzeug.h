@@ -1,0 +1,28 @@
+#pragma once
+// What faelzeig and faelbeispiel share on their command line: the form of a usage error and
+// counts with the right word.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/plattform.h"
+
+namespace fael::werkzeug {
+
+// "1 Satz", "2 Sätze", "0 Sätze".
+inline std::string anzahl(std::uintmax_t n, std::string_view eins, std::string_view mehrere) {
+  return std::to_string(n) + " " + std::string(n == 1 ? eins : mehrere);
+}
+
+// A usage error on standard error: the program, the problem, the usage line and where the
+// help is. Returns the exit status 2.
+inline int falscher_aufruf(Plattform& plattform, std::string_view programm, std::string_view aufruf,
+                           std::string_view problem) {
+  std::string text(programm);
+  text.append(": ").append(problem).append("\n").append(aufruf);
+  text.append("Mehr mit „").append(programm).append(" --help“.\n");
+  plattform.text_ausgeben(true, text);
+  return 2;
+}
+
+}  // namespace fael::werkzeug
