@@ -111,14 +111,16 @@ lauf_bis() {
 
 # A free loop device for the image (free devices are taken by several jobs at once).
 anbinden() {
-  local dev
+  local dev fehler
   for _ in $(seq 1 50); do
-    dev=$(losetup -f --show "$1" 2> /dev/null) && {
+    dev=$(losetup -f --show "$1" 2>&1) && {
       echo "$dev"
       return 0
     }
+    fehler=$dev
     sleep 0.1
   done
+  echo "$fehler" >&2
   return 1
 }
 abbinden() { # FS DEV
@@ -161,7 +163,9 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   head -c 4096 /dev/zero | tr '\0' K > "$mnt/kanarie"
   (cd "$mnt/daten" && lauf_bis "$aufruf" "$nr")
   status=$?
-  [ "$art" = b ] && sleep "$warten"
+  # Kind b: a file created after the stop must be in the copy, or the file system did not
+  # commit on its own in time.
+  [ "$art" = b ] && : > "$mnt/nach_dem_abbruch" && sleep "$warten"
   # The power loss: what the device holds now. Nothing may flush the file system before.
   cp --sparse=always "$ort/platte.img" "$ort/ausfall.img"
   umount "$mnt"
@@ -177,6 +181,8 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   fi
   local vorher nachher unterschied gleich zurueckgeschrieben=
   grep -q K "$mnt/kanarie" 2> /dev/null && zurueckgeschrieben=1
+  local festgeschrieben=1
+  [ "$art" = b ] && [ ! -e "$mnt/nach_dem_abbruch" ] && festgeschrieben=
   vorher=$("$szenario_werkzeug" zeige "$mnt/daten")
   (cd "$mnt/daten" && lauf -o /dev/null -e trace=none)
   nachher=$?
@@ -187,6 +193,8 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   [ -z "${behalten:-}" ] && rm -f "$ort/ausfall.img"
   if [ -n "$zurueckgeschrieben" ]; then
     echo "ungültig: Daten vor der Kopie zurückgeschrieben (ein sync auf diesem Rechner?)"
+  elif [ -z "$festgeschrieben" ]; then
+    echo "ungültig: $fs hat in $warten s nichts von sich aus festgeschrieben"
   elif [ "$gleich" -eq 0 ] && [ "$nachher" -eq 0 ]; then
     echo ok
     [ -z "${ausfuehrlich:-}" ] && return
@@ -201,16 +209,17 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
 }
 
 # Called by xargs for each stop of the list: FS ART SZENARIO POS AUFRUF NR. A stop whose
-# copy came too late is tried again.
+# copy could prove nothing is tried again, a few seconds later.
 if [ "${1:-}" = --intern-stelle ]; then
   arbeit=$FAEL_STROM_ARBEIT warten=$FAEL_STROM_WARTEN
   ort=$arbeit/stellen/$2-$3-$4-$5
   datei=$arbeit/ergebnisse/$2.$3.$4.$(printf %04d "$5")
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     stelle "$2" "$3" "$4" "$6" "$7" "$ort" > "$datei" 2>&1
     rm -rf "$ort"
     grep -q '^ungültig' "$datei" || break
-    echo "$2 $3 $4 $5" >> "$arbeit/wiederholt.txt"
+    head -n 1 "$datei" >> "$arbeit/wiederholt.txt"
+    sleep $((RANDOM % 5 + 1))
   done
   exit 0
 fi
@@ -465,8 +474,10 @@ for fs in "${verfuegbar[@]}"; do
   done
 done
 echo "zusammen $gesamt Stellen, $bestanden bestanden, $((gesamt - bestanden)) nicht ($dauer s)"
-[ -s "$arbeit/wiederholt.txt" ] && echo "$(wc -l < "$arbeit/wiederholt.txt") Versuche" \
-  "wiederholt: Daten vor der Kopie zurückgeschrieben (ein sync auf diesem Rechner?)"
+if [ -s "$arbeit/wiederholt.txt" ]; then
+  echo "Versuche wiederholt, weil ihre Kopie nichts beweisen konnte:"
+  sort "$arbeit/wiederholt.txt" | uniq -c
+fi
 
 # The failed stops, those of one scenario with the same outcome after the next run in one
 # group, shown with the files at its first stop; every stop in full in the log file.
