@@ -1,6 +1,7 @@
 #include "platform/ueberlagerung/ueberlagerung.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/namen.h"
@@ -239,6 +240,11 @@ void Ueberlagerung::anlegen_pruefen(const std::string& pfad) { echt_.anlegen_pru
 bool Ueberlagerung::sperren(const std::string& verzeichnis, bool,
                             const std::function<void()>& wartet) {
   return echt_.sperren(verzeichnis, true, wartet);
+}
+
+void Ueberlagerung::beenden(int status) {
+  echt_.beenden(status);
+  std::abort();  // not reached: the real platform ends the program
 }
 
 Bildschirm& Ueberlagerung::bildschirm() {

@@ -52,7 +52,7 @@ class Ueberlagerung final : public Plattform {
   bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override {
     return echt_.text_ausgeben(fehlerausgabe, utf8);
   }
-  [[noreturn]] void beenden(int status) override { echt_.beenden(status); }
+  [[noreturn]] void beenden(int status) override;
 
   struct Inhalt;  // a file as the run left it
 

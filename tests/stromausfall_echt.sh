@@ -1,0 +1,534 @@
+#!/usr/bin/env bash
+# Power loss on real file systems: ext4, xfs and btrfs in image files on loop devices.
+#
+# For every scenario and every stop: the scenario is written into a fresh file system, which
+# is unmounted (so it is on the device) and mounted again; faelreorg runs there and is
+# killed (SIGKILL, strace's fault injection) just before its k-th system call that changes a
+# file or directory; then the image file is copied before anything can flush the file
+# system: the copy is what the device holds at that instant, what a power loss leaves. The
+# copy is mounted (the file system replays its journal), faelreorg runs once more,
+# undisturbed, and every file, names and bytes, must equal those of one undisturbed run on
+# the same scenario. The last stop of each scenario is a power loss right after a whole run.
+#
+# Two kinds (Art):
+#   a  long commit interval (ext4 commit=600, btrfs commit=300, the xfs log worker every
+#      7200 s), image copied at once: only what the program itself forced onto the device.
+#   b  one-second commit interval (ext4 and btrfs commit=1, the xfs log worker every second),
+#      image copied WARTEN (3) seconds after the stop: also what the file system committed on
+#      its own meanwhile. The kernel writes data back only after vm.dirty_expire_centisecs
+#      (set to its default of 30 s for the test), so after the copy.
+# The loop device reads and writes its image through the page cache of the image file, as
+# cp reads it: a write the file system has seen completed is in the copy, one it has not
+# issued is not, and both kinds copy when no write is in flight.
+#
+# The runs have a fixed date (22.12.2026, faketime) and the scenarios are fixed (faelszenario,
+# beispiel --heute 2026-12-22): the figures printed at the end do not depend on the day.
+#
+# Usage:
+#   stromausfall_echt.sh FAELREORG FAELSZENARIO BEISPIEL [--dateisysteme "ext4 xfs btrfs"]
+#       [--arten "a b"] [--szenarien "NAME..."] [--jobs N] [--protokoll DATEI]
+#   stromausfall_echt.sh FAELREORG FAELSZENARIO BEISPIEL --stelle FS ART SZENARIO AUFRUF NR
+#       [--behalten VERZEICHNIS]
+# The first runs every stop (in parallel, N jobs, one loop device each; --protokoll writes
+# every failed stop in full to DATEI). The second repeats one stop by hand (AUFRUF NR as in
+# the list of failed stops, "ende 0" for the power loss after a whole run) and shows the
+# files after the power loss and after the next run; with --behalten the images stay in
+# VERZEICHNIS (stelle/ausfall-unberuehrt.img is the device at the power loss, untouched).
+#
+# Root only. Exit status 0 every stop passed, 1 a stop failed, 77 skipped (no loop devices,
+# mount, strace or faketime here); with FAEL_STRENG=1 a skip, also of a single file system,
+# is a failure.
+set -uo pipefail
+
+if [ $# -lt 3 ]; then
+  sed -n '/^# Usage:/,/^# is a failure/p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+reorg=$(realpath "$1") szenario_werkzeug=$(realpath "$2") beispiel=$(realpath "$3")
+shift 3
+selbst=$(realpath "$0")
+
+heute='2026-12-22 10:00:00'
+warten=${FAEL_STROM_WARTEN:-3}
+streng=${FAEL_STRENG:-0}
+dateisysteme="ext4 xfs btrfs"
+arten="a b"
+szenarien="beispiel reste altreste namensvarianten protokoll_angehaengt protokoll_geloescht"
+jobs=$(nproc)
+
+# Journals left by an earlier interruption: the scenario, a run on it stopped on an
+# ordinary directory by SIGKILL before the given system call.
+# Name, the scenario it is built from, the call and its number to stop before.
+abgeleitet=(
+  "protokoll_angehaengt reste fsync -2"  # the carried records written, not yet flushed
+  "protokoll_geloescht altreste unlink 3" # the first past file of the carry-over deleted
+)
+
+# The system calls that can change a file or a directory; of open and write only those that
+# create, truncate or write a file count (the program opens every file for reading and
+# writing, and writes its screens to standard output).
+aufrufmenge=openat,open,creat,write,writev,pwrite64,pwritev,pwritev2,ftruncate,truncate
+aufrufmenge+=,fallocate,fsync,fdatasync,sync_file_range,syncfs,sync,unlink,unlinkat,rename
+aufrufmenge+=,renameat,renameat2,mkdir,mkdirat,rmdir,link,linkat,symlink,symlinkat,execve
+
+groesse() { case $1 in ext4) echo 16M ;; xfs) echo 300M ;; btrfs) echo 110M ;; esac; }
+
+mkfs_fuer() {
+  case $1 in
+    # 4 KiB blocks as on any ext4 of real size (a small image would get 1 KiB blocks); the
+    # inode tables written at once, so that no background thread writes meanwhile.
+    ext4) mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0 "$2" ;;
+    xfs) mkfs.xfs -q -f "$2" ;;
+    btrfs) mkfs.btrfs -q -f "$2" ;;
+  esac
+}
+
+optionen() {
+  case $1:$2 in
+    ext4:a) echo commit=600 ;;
+    ext4:b) echo commit=1 ;;
+    btrfs:a) echo commit=300 ;;
+    btrfs:b) echo commit=1 ;;
+    xfs:*) echo defaults ;; # the log worker's interval is the sysctl below
+  esac
+}
+xfs_intervall() { case $1 in a) echo 720000 ;; b) echo 100 ;; esac; }
+
+# The program in the current directory on the fixed date, under strace with the given
+# options; its exit status (1 when it was killed). The faketime wrapper outlives a killed
+# program and removes the shared memory of libfaketime after it.
+lauf() {
+  TZ=UTC faketime "$heute" strace "$@" "$reorg" > /dev/null 2> "${lauffehler:-/dev/null}"
+}
+# Stopped by SIGKILL just before the NR-th call of AUFRUF; "ende 0" runs to the end. A
+# negative NR counts from the last call (-1 the last), as an uninterrupted run on a copy of
+# the directory makes them.
+lauf_bis() {
+  local nr=$2
+  if [ "$1" = ende ]; then
+    lauf -o /dev/null -e trace=none
+    return
+  fi
+  if [ "$nr" -lt 0 ]; then
+    local kopie
+    kopie=$(mktemp -d)
+    cp -a . "$kopie/v"
+    (cd "$kopie/v" && lauf -o "$kopie/spur" -e trace="$1")
+    nr=$(($(grep -c "^$1(" "$kopie/spur") + nr + 1))
+    rm -rf "$kopie"
+  fi
+  lauf -o /dev/null -e trace="$1" -e inject="$1":signal=KILL:when="$nr"
+}
+
+# A free loop device for the image (free devices are taken by several jobs at once).
+anbinden() {
+  local dev fehler
+  for _ in $(seq 1 50); do
+    dev=$(losetup -f --show "$1" 2>&1) && {
+      echo "$dev"
+      return 0
+    }
+    fehler=$dev
+    sleep 0.1
+  done
+  echo "$fehler" >&2
+  return 1
+}
+abbinden() { # FS DEV
+  # btrfs keeps a device it has seen by its file-system id; the copy of the image has the
+  # same id and must be taken for itself.
+  [ "$1" = btrfs ] && btrfs device scan --forget "$2" > /dev/null 2>&1
+  losetup -d "$2"
+}
+
+# A fresh file system in IMAGE holding the files of DIR in its directory daten, written out
+# and unmounted.
+frisches_dateisystem() { # FS IMAGE DIR
+  local dev mnt=$2.mnt
+  rm -f "$2" && truncate -s "$(groesse "$1")" "$2" && mkfs_fuer "$1" "$2" > /dev/null &&
+    dev=$(anbinden "$2") || return 1
+  mkdir -p "$mnt"
+  if mount "$dev" "$mnt"; then
+    mkdir "$mnt/daten" && cp -a "$3/." "$mnt/daten/" && sync -f "$mnt"
+    umount "$mnt"
+  fi
+  abbinden "$1" "$dev"
+  rmdir "$mnt"
+}
+
+# ---------------------------------------------------------------------------------------
+# One stop. Prints "ok", or "fehler: ..." and what the files held after the power loss and
+# how the next run's files differ from those of an undisturbed run.
+stelle() { # FS ART SZENARIO AUFRUF NR ORT
+  local fs=$1 art=$2 szenario=$3 aufruf=$4 nr=$5 ort=$6
+  local mnt=$ort/mnt dev status
+  mkdir -p "$mnt"
+  frisches_dateisystem "$fs" "$ort/platte.img" "$arbeit/szenarien/$szenario" ||
+    { echo "fehler: kein frisches $fs"; return; }
+  dev=$(anbinden "$ort/platte.img") || { echo "fehler: kein Loop-Gerät"; return; }
+  mount -o "$(optionen "$fs" "$art")" "$dev" "$mnt" ||
+    { abbinden "$fs" "$dev"; echo "fehler: $fs nicht einhängbar"; return; }
+  # A canary beside the data directory, written but never flushed: its bytes reach the device
+  # only if something wrote data back before the copy (a sync of another process on this
+  # machine, or the flusher after dirty_expire_centisecs). Such a copy proves nothing.
+  head -c 4096 /dev/zero | tr '\0' K > "$mnt/kanarie"
+  (cd "$mnt/daten" && lauf_bis "$aufruf" "$nr")
+  status=$?
+  # Kind b: a file created after the stop must be in the copy, or the file system did not
+  # commit on its own in time.
+  [ "$art" = b ] && : > "$mnt/nach_dem_abbruch" && sleep "$warten"
+  # The power loss: what the device holds now. Nothing may flush the file system before.
+  cp --sparse=always "$ort/platte.img" "$ort/ausfall.img"
+  umount "$mnt"
+  abbinden "$fs" "$dev"
+  rm -f "$ort/platte.img"
+  [ -n "${behalten:-}" ] && cp --sparse=always "$ort/ausfall.img" "$ort/ausfall-unberuehrt.img"
+
+  dev=$(anbinden "$ort/ausfall.img") || { echo "fehler: kein Loop-Gerät"; return; }
+  if ! mount "$dev" "$mnt" 2> "$ort/mount.txt"; then
+    abbinden "$fs" "$dev"
+    echo "fehler: nach dem Ausfall nicht einhängbar: $(cat "$ort/mount.txt")"
+    return
+  fi
+  local vorher nachher unterschied gleich zurueckgeschrieben=
+  grep -q K "$mnt/kanarie" 2> /dev/null && zurueckgeschrieben=1
+  local festgeschrieben=1
+  [ "$art" = b ] && [ ! -e "$mnt/nach_dem_abbruch" ] && festgeschrieben=
+  vorher=$("$szenario_werkzeug" zeige "$mnt/daten")
+  (cd "$mnt/daten" && lauffehler="$ort/nachher.txt" lauf -o /dev/null -e trace=none)
+  nachher=$?
+  unterschied=$("$szenario_werkzeug" vergleiche "$mnt/daten" "$arbeit/soll/$fs/$szenario")
+  gleich=$?
+  umount "$mnt"
+  abbinden "$fs" "$dev"
+  [ -z "${behalten:-}" ] && rm -f "$ort/ausfall.img"
+  if [ -n "$zurueckgeschrieben" ]; then
+    echo "ungültig: Daten vor der Kopie zurückgeschrieben (ein sync auf diesem Rechner?)"
+  elif [ -z "$festgeschrieben" ]; then
+    echo "ungültig: $fs hat in $warten s nichts von sich aus festgeschrieben"
+  elif [ "$gleich" -eq 0 ] && [ "$nachher" -eq 0 ]; then
+    echo ok
+    [ -z "${ausfuehrlich:-}" ] && return
+  else
+    [ "$aufruf" != ende ] && [ "$status" -eq 1 ] && status=getötet
+    echo "fehler: erster Lauf $status, nächster Lauf Status $nachher"
+    [ "$nachher" -ne 0 ] && sed 's/^/    | /' "$ort/nachher.txt"
+  fi
+  echo "  nach dem Ausfall:"
+  sed 's/^/    /' <<< "$vorher"
+  echo "  nach dem nächsten Lauf, anders als ein ungestörter Lauf:"
+  sed 's/^/    /' <<< "${unterschied:-nichts}"
+}
+
+# Called by xargs for each stop of the list: FS ART SZENARIO POS AUFRUF NR. A stop whose
+# copy could prove nothing is tried again, a few seconds later.
+if [ "${1:-}" = --intern-stelle ]; then
+  arbeit=$FAEL_STROM_ARBEIT warten=$FAEL_STROM_WARTEN
+  ort=$arbeit/stellen/$2-$3-$4-$5
+  datei=$arbeit/ergebnisse/$2.$3.$4.$(printf %04d "$5")
+  for _ in 1 2 3 4 5; do
+    stelle "$2" "$3" "$4" "$6" "$7" "$ort" > "$datei" 2>&1
+    rm -rf "$ort"
+    grep -q '^ungültig' "$datei" || break
+    head -n 1 "$datei" >> "$arbeit/wiederholt.txt"
+    sleep $((RANDOM % 5 + 1))
+  done
+  exit 0
+fi
+
+# ---------------------------------------------------------------------------------------
+einzeln=() behalten='' protokolldatei=''
+while [ $# -gt 0 ]; do
+  case $1 in
+    --dateisysteme) dateisysteme=$2 && shift 2 ;;
+    --arten) arten=$2 && shift 2 ;;
+    --szenarien) szenarien=$2 && shift 2 ;;
+    --jobs) jobs=$2 && shift 2 ;;
+    --stelle) einzeln=("$2" "$3" "$4" "$5" "$6") && shift 6 ;;
+    --behalten) behalten=$(realpath -m "$2") && shift 2 ;;
+    --protokoll) protokolldatei=$(realpath -m "$2") && shift 2 ;;
+    *) echo "stromausfall_echt.sh: unbekanntes Argument $1" >&2 && exit 2 ;;
+  esac
+done
+if [ ${#einzeln[@]} -gt 0 ]; then
+  dateisysteme=${einzeln[0]} arten=${einzeln[1]} szenarien=${einzeln[2]}
+fi
+
+uebersprungen=()
+ueberspringen() { # GRUND: the whole test cannot run here
+  echo "stromausfall_echt: übersprungen: $1"
+  if [ "$streng" = 1 ]; then
+    echo "FAEL_STRENG=1: Überspringen gilt als Fehlschlag"
+    exit 1
+  fi
+  exit 77
+}
+
+[ "$(id -u)" -eq 0 ] || ueberspringen "nur als root (Loop-Geräte, mount, sysctl)"
+command -v strace > /dev/null && strace -o /dev/null true 2> /dev/null ||
+  ueberspringen "strace fehlt oder darf nicht verfolgen"
+command -v faketime > /dev/null && faketime "$heute" true ||
+  ueberspringen "faketime fehlt (Paket faketime)"
+command -v losetup > /dev/null || ueberspringen "losetup fehlt"
+
+# Work on tmpfs when there is one: images are sparse files, copies are quick.
+basis=${FAEL_STROM_TMP:-/dev/shm}
+[ -d "$basis" ] && [ -w "$basis" ] || basis=${TMPDIR:-/tmp}
+if [ -n "$behalten" ]; then
+  [ ! -e "$behalten" ] || [ -z "$(ls -A "$behalten")" ] ||
+    { echo "stromausfall_echt.sh: $behalten ist nicht leer" >&2 && exit 2; }
+  mkdir -p "$behalten" && arbeit=$behalten
+else
+  arbeit=$(mktemp -d "$basis/faelstrom.XXXXXX") || ueberspringen "kein Arbeitsverzeichnis"
+fi
+mkdir -p "$arbeit/szenarien" "$arbeit/soll" "$arbeit/ergebnisse" "$arbeit/stellen"
+
+# The kernel settings the two kinds rely on, restored at the end.
+declare -A alt_sysctl=()
+setze_sysctl() { # NAME WERT
+  local datei=/proc/sys/${1//.//}
+  [ -e "$datei" ] || return 1
+  [ -n "${alt_sysctl[$1]:-}" ] || alt_sysctl[$1]=$(cat "$datei")
+  echo "$2" > "$datei" 2> /dev/null
+}
+aufraeumen() {
+  local ziel datei name
+  for ziel in $(findmnt -rn -o TARGET | grep -F "$arbeit/" | sort -r); do umount -l "$ziel"; done
+  while read -r datei; do
+    for name in $(losetup -j "$datei" -O NAME -n 2> /dev/null); do losetup -d "$name"; done
+  done < <(find "$arbeit" -name '*.img' 2> /dev/null)
+  for name in "${!alt_sysctl[@]}"; do echo "${alt_sysctl[$name]}" > "/proc/sys/${name//.//}"; done
+  [ -z "$behalten" ] && rm -rf "$arbeit"
+}
+trap aufraeumen EXIT
+trap 'exit 130' INT TERM
+
+# Loop devices and mounting, tried on ext4.
+probe=$arbeit/probe
+mkdir -p "$probe/leer"
+frisches_dateisystem ext4 "$probe/ext4.img" "$probe/leer" 2> "$probe/fehler.txt" &&
+  dev=$(anbinden "$probe/ext4.img") && mkdir -p "$probe/mnt" &&
+  mount "$dev" "$probe/mnt" 2>> "$probe/fehler.txt" && umount "$probe/mnt" ||
+  ueberspringen "Loop-Geräte oder mount gehen hier nicht: $(head -c 300 "$probe/fehler.txt")"
+abbinden ext4 "$dev"
+
+# Data written back only after 30 s (the kernel's defaults), so that kind b copies before.
+setze_sysctl vm.dirty_expire_centisecs 3000 && setze_sysctl vm.dirty_writeback_centisecs 500 ||
+  ueberspringen "vm.dirty_expire_centisecs nicht setzbar"
+
+verfuegbar=()
+for fs in $dateisysteme; do
+  grund=
+  if ! command -v "mkfs.$fs" > /dev/null; then
+    grund="mkfs.$fs fehlt"
+  elif ! frisches_dateisystem "$fs" "$probe/$fs.img" "$probe/leer" 2> "$probe/fehler.txt" ||
+    ! dev=$(anbinden "$probe/$fs.img") || ! mount "$dev" "$probe/mnt" 2> "$probe/fehler.txt"; then
+    grund="$fs nicht einhängbar: $(head -c 300 "$probe/fehler.txt")"
+    [ -n "${dev:-}" ] && abbinden "$fs" "$dev"
+  else
+    umount "$probe/mnt"
+    abbinden "$fs" "$dev"
+    [ "$fs" = xfs ] && ! setze_sysctl fs.xfs.xfssyncd_centisecs 3000 &&
+      grund="fs.xfs.xfssyncd_centisecs nicht setzbar"
+  fi
+  dev=
+  rm -f "$probe/$fs.img"
+  if [ -n "$grund" ]; then
+    uebersprungen+=("$fs: $grund")
+  else
+    verfuegbar+=("$fs")
+  fi
+done
+[ ${#verfuegbar[@]} -gt 0 ] || ueberspringen "kein Dateisystem: ${uebersprungen[*]}"
+
+# ---------------------------------------------------------------------------------------
+# The scenarios on ordinary directories, and one uninterrupted run on each.
+anlegen() { # NAME DIR
+  local zeile name=$1 ziel=$2 a
+  for zeile in "${abgeleitet[@]}"; do
+    read -r -a a <<< "$zeile"
+    if [ "${a[0]}" = "$name" ]; then
+      anlegen "${a[1]}" "$ziel" || return 1
+      (cd "$ziel" && lauf_bis "${a[2]}" "${a[3]}")
+      [ -f "$ziel/faelreorg.jrn" ] || {
+        echo "$name: der Abbruch vor ${a[2]} Nr. ${a[3]} lässt kein Protokoll" >&2
+        return 1
+      }
+      return 0
+    fi
+  done
+  if [ "$name" = beispiel ]; then
+    "$beispiel" "$ziel" --heute 2026-12-22 > /dev/null &&
+      printf '#!/bin/sh\nexit 0\n' > "$ziel/qtamain.pbc"
+  else
+    "$szenario_werkzeug" anlegen "$name" "$ziel"
+  fi
+}
+
+for name in $szenarien; do
+  anlegen "$name" "$arbeit/szenarien/$name" || exit 1
+  mkdir -p "$arbeit/soll/gewoehnlich"
+  cp -a "$arbeit/szenarien/$name" "$arbeit/soll/gewoehnlich/$name"
+  (cd "$arbeit/soll/gewoehnlich/$name" && lauf -o /dev/null -e trace=none) ||
+    { echo "$name: ungestörter Lauf scheitert" >&2 && exit 1; }
+done
+
+# On each file system: the uninterrupted run, traced; its files are what every stop must
+# lead to, its calls the stops.
+stellenliste=$arbeit/stellen.txt
+: > "$stellenliste"
+referenzfehler=0
+for fs in "${verfuegbar[@]}"; do
+  for name in $szenarien; do
+    ort=$arbeit/soll/$fs/$name.ort
+    mkdir -p "$ort/mnt"
+    frisches_dateisystem "$fs" "$ort/platte.img" "$arbeit/szenarien/$name" || exit 1
+    dev=$(anbinden "$ort/platte.img") && mount -o "$(optionen "$fs" a)" "$dev" "$ort/mnt" ||
+      exit 1
+    (cd "$ort/mnt/daten" && lauf -o "$ort/spur.txt" -e trace="$aufrufmenge") ||
+      { echo "$fs/$name: ungestörter Lauf scheitert" >&2 && exit 1; }
+    cp -a "$ort/mnt/daten" "$arbeit/soll/$fs/$name"
+    umount "$ort/mnt" && abbinden "$fs" "$dev"
+    if ! unterschied=$("$szenario_werkzeug" vergleiche "$arbeit/soll/$fs/$name" \
+      "$arbeit/soll/gewoehnlich/$name"); then
+      echo "$fs/$name: der ungestörte Lauf weicht vom Lauf im gewöhnlichen Verzeichnis ab:"
+      echo "$unterschied"
+      referenzfehler=1
+    fi
+    # Up to the hand-over to the main menu (the second execve), the calls that change
+    # something, each as the NR-th call of its name.
+    awk -v verzeichnis="$ort/mnt/daten/" '
+      /^execve\(/ { if (++programme > 1) exit; next }
+      /^(\+\+\+|---)/ { next }
+      {
+        name = substr($0, 1, index($0, "(") - 1)
+        nr = ++anzahl[name]
+        if (name ~ /^open(at)?$/)
+          aendert = $0 ~ /O_CREAT|O_TRUNC/ && index($0, "\"" verzeichnis) > 0
+        else if (name == "creat") aendert = index($0, "\"" verzeichnis) > 0
+        else if (name ~ /^p?writev?[0-9]*$|^pwrite64$/) {
+          fd = substr($0, index($0, "(") + 1) + 0
+          aendert = fd > 2
+        } else aendert = 1
+        if (aendert) print name, nr
+      }
+      END { print "ende", 0 }' "$ort/spur.txt" > "$ort/aufrufe.txt"
+    for art in $arten; do
+      awk -v fs="$fs" -v art="$art" -v sz="$name" '{ print fs, art, sz, NR, $1, $2 }' \
+        "$ort/aufrufe.txt" >> "$stellenliste"
+    done
+    rm -rf "$ort"
+  done
+done
+
+# The xfs log worker's interval is the whole kernel's: one kind at a time.
+xfs_fuer_art() {
+  [[ " ${verfuegbar[*]} " != *" xfs "* ]] || setze_sysctl fs.xfs.xfssyncd_centisecs \
+    "$(xfs_intervall "$1")"
+}
+
+# ---------------------------------------------------------------------------------------
+if [ ${#einzeln[@]} -gt 0 ]; then
+  read -r fs art name aufruf nr <<< "${einzeln[*]}"
+  zeile=$(awk -v f="$fs" -v a="$art" -v s="$name" -v c="$aufruf" -v n="$nr" \
+    '$1 == f && $2 == a && $3 == s && $5 == c && $6 == n' "$stellenliste")
+  [ -n "$zeile" ] || echo "Hinweis: $aufruf Nr. $nr ist keine Stelle der Liste"
+  echo "Szenario $name vorher:"
+  "$szenario_werkzeug" zeige "$arbeit/szenarien/$name" | sed 's/^/  /'
+  echo "ungestörter Lauf:"
+  "$szenario_werkzeug" zeige "$arbeit/soll/$fs/$name" | sed 's/^/  /'
+  echo "$fs, Art $art, Abbruch vor $aufruf Nr. $nr:"
+  ort=$arbeit/stelle ausfuehrlich=1
+  xfs_fuer_art "$art"
+  stelle "$fs" "$art" "$name" "$aufruf" "$nr" "$ort" > "$arbeit/stelle.txt"
+  sed 's/^/  /' "$arbeit/stelle.txt"
+  [ -n "$behalten" ] && echo "behalten: $ort/ausfall-unberuehrt.img (Gerät beim Ausfall)," \
+    "mit: losetup -f --show $ort/ausfall-unberuehrt.img; mount /dev/loopN /mnt"
+  [ "$(head -n 1 "$arbeit/stelle.txt")" = ok ]
+  exit
+fi
+
+export FAEL_STROM_ARBEIT=$arbeit FAEL_STROM_WARTEN=$warten
+beginn=$SECONDS
+for art in $arten; do
+  xfs_fuer_art "$art"
+  awk -v art="$art" '$2 == art' "$stellenliste" |
+    xargs -P "$jobs" -L 1 bash "$selbst" "$reorg" "$szenario_werkzeug" "$beispiel" --intern-stelle
+done
+dauer=$((SECONDS - beginn))
+
+# ---------------------------------------------------------------------------------------
+beschreibung() {
+  case $1 in
+    a) echo "lange Commit-Frist, sofort kopiert" ;;
+    b) echo "Commit-Frist 1 s, nach $warten s kopiert" ;;
+  esac
+}
+ergebnis() { # FS ART SZENARIO POS: the result file of a stop
+  echo "$arbeit/ergebnisse/$1.$2.$3.$(printf %04d "$4")"
+}
+bestanden_an() { [ "$(head -n 1 "$(ergebnis "$@")" 2> /dev/null)" = ok ]; }
+
+echo
+echo "Stromausfall auf echten Dateisystemen: Lauf am 22.12.2026, Szenarien: $szenarien"
+printf '%-11s %-4s %-37s %8s %10s\n' Dateisystem Art "" Stellen bestanden
+gesamt=0 bestanden=0
+for fs in "${verfuegbar[@]}"; do
+  for art in $arten; do
+    n=0 ok=0
+    while read -r f a name pos aufruf nr; do
+      [ "$f $a" = "$fs $art" ] || continue
+      n=$((n + 1))
+      bestanden_an "$f" "$a" "$name" "$pos" && ok=$((ok + 1))
+    done < "$stellenliste"
+    gesamt=$((gesamt + n)) bestanden=$((bestanden + ok))
+    printf '%-11s %-4s %-37s %8d %10d\n' "$fs" "$art" "($(beschreibung "$art"))" "$n" "$ok"
+  done
+done
+echo "zusammen $gesamt Stellen, $bestanden bestanden, $((gesamt - bestanden)) nicht ($dauer s)"
+if [ -s "$arbeit/wiederholt.txt" ]; then
+  echo "Versuche wiederholt, weil ihre Kopie nichts beweisen konnte:"
+  sort "$arbeit/wiederholt.txt" | uniq -c
+fi
+
+# The failed stops, those of one scenario with the same outcome after the next run in one
+# group, shown with the files at its first stop; every stop in full in the log file.
+if [ "$bestanden" -lt "$gesamt" ]; then
+  declare -A gruppe_stellen=() gruppe_datei=()
+  gruppen=()
+  [ -n "$protokolldatei" ] && : > "$protokolldatei"
+  while read -r fs art name pos aufruf nr; do
+    bestanden_an "$fs" "$art" "$name" "$pos" && continue
+    datei=$(ergebnis "$fs" "$art" "$name" "$pos")
+    [ -f "$datei" ] || echo "fehler: kein Ergebnis" > "$datei"
+    if [ -n "$protokolldatei" ]; then
+      { echo "== $fs $art $name Stelle $pos: $aufruf $nr" && cat "$datei"; } >> "$protokolldatei"
+    fi
+    folge=$( (head -n 1 "$datei" && sed -n '/nach dem nächsten Lauf/,$p' "$datei") | md5sum)
+    schluessel="$fs $art $name ${folge%% *}"
+    if [ -z "${gruppe_datei[$schluessel]:-}" ]; then
+      gruppen+=("$schluessel")
+      gruppe_datei[$schluessel]=$datei
+    fi
+    gruppe_stellen[$schluessel]+="${gruppe_stellen[$schluessel]:+, }$pos ($aufruf $nr)"
+  done < "$stellenliste"
+  echo
+  echo "Fehlgeschlagene Stellen: Nummer (Abbruch vor dem NR-ten Aufruf von AUFRUF); eine von" \
+    "Hand: $0 FAELREORG FAELSZENARIO BEISPIEL --stelle FS ART SZENARIO AUFRUF NR" \
+    "[--behalten VERZEICHNIS]"
+  [ -n "$protokolldatei" ] && echo "Jede Stelle ausführlich: $protokolldatei"
+  for schluessel in "${gruppen[@]}"; do
+    read -r fs art name _ <<< "$schluessel"
+    echo "== $fs $art $name, Stellen ${gruppe_stellen[$schluessel]}"
+    sed 's/nach dem Ausfall:/nach dem Ausfall (an der ersten dieser Stellen):/' \
+      "${gruppe_datei[$schluessel]}"
+  done
+fi
+
+for grund in "${uebersprungen[@]}"; do echo "übersprungen: $grund"; done
+[ "$bestanden" -eq "$gesamt" ] && [ "$referenzfehler" -eq 0 ] || exit 1
+[ ${#uebersprungen[@]} -eq 0 ] || [ "$streng" != 1 ] || {
+  echo "FAEL_STRENG=1: Überspringen gilt als Fehlschlag"
+  exit 1
+}
+exit 0
