@@ -34,10 +34,19 @@ void csv_zeile(std::string& aus, const std::vector<std::string>& werte, CsvArt a
 }  // namespace
 
 std::string feldanzeige(std::string_view satz, FeldNr nr) {
+  std::string text;
+  feldanzeige(text, satz, nr);
+  return text;
+}
+
+void feldanzeige(std::string& ziel, std::string_view satz, FeldNr nr) {
   const Feld& f = faelfelder[nr];
-  std::string text(satz.substr(std::min(f.offset, satz.size()), f.breite));
-  feldkurz(text);
-  return cp437_zur_anzeige(text);
+  const std::string_view feld = satz.substr(std::min(f.offset, satz.size()), f.breite);
+  ziel.clear();
+  // Trimmed as feldkurz trims: a field that starts with NUL was never written.
+  if (feld.empty() || feld.front() == '\0') return;
+  const std::size_t ende = feld.find_last_not_of(' ');
+  if (ende != std::string_view::npos) cp437_zur_anzeige_anhaengen(ziel, feld.substr(0, ende + 1));
 }
 
 std::string iso_datum(std::string_view jjjjmmtt) {
@@ -106,15 +115,25 @@ std::string als_text(const Tabelle& tabelle, std::string_view einzug) {
 }
 
 std::string csv_wert(std::string_view text, CsvArt art) {
-  const std::string_view besonders = art == CsvArt::rfc4180 ? ",\"\r\n" : ";,\"\r\n";
-  if (text.find_first_of(besonders) == std::string_view::npos) return std::string(text);
-  std::string aus = "\"";
-  for (char c : text) {
+  std::string aus;
+  csv_wert_anhaengen(aus, text, art);
+  return aus;
+}
+
+void csv_wert_anhaengen(std::string& aus, std::string_view text, CsvArt art) {
+  const bool kalkulation = art == CsvArt::tabellenkalkulation;
+  const bool formel = kalkulation && !text.empty() &&
+                      std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+  const bool zitieren = std::any_of(text.begin(), text.end(), [&](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n' || (kalkulation && c == ';');
+  });
+  if (zitieren) aus += '"';
+  if (formel) aus += '\'';
+  for (const char c : text) {
     if (c == '"') aus += '"';
     aus += c;
   }
-  aus += '"';
-  return aus;
+  if (zitieren) aus += '"';
 }
 
 std::string als_csv(const Tabelle& tabelle, CsvArt art) {

@@ -14,6 +14,8 @@ namespace fael {
 // the reorganisation trims it, converted from code page 437 to UTF-8; a NUL after the first
 // character shows as a blank.
 std::string feldanzeige(std::string_view satz, FeldNr nr);
+// The same into ziel, which keeps its storage (for output of many records).
+void feldanzeige(std::string& ziel, std::string_view satz, FeldNr nr);
 
 // The field as a CSV value: its display text, but the due date drehdat as YYYY-MM-DD when it
 // holds eight digits. Every other field, the date texts sta07 and sta08 too, as stored.
@@ -47,8 +49,11 @@ enum class CsvArt {
   tabellenkalkulation,
 };
 
-// One value of a CSV line in that dialect; a double quote inside quotes is doubled.
+// One value of a CSV line in that dialect; a double quote inside quotes is doubled. In the
+// spreadsheet dialect a value that a spreadsheet would take for a formula (=, +, -, @, a tab
+// or CR first) gets an apostrophe in front, so that it shows as the text it is.
 std::string csv_wert(std::string_view text, CsvArt art);
+void csv_wert_anhaengen(std::string& aus, std::string_view text, CsvArt art);
 
 // The table as CSV: the header line (when there is one), then one line per row; the byte
 // order mark of the spreadsheet dialect in front.

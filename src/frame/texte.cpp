@@ -1,7 +1,5 @@
 #include "frame/texte.h"
 
-#include <algorithm>
-
 #include "platform/cp437.h"
 
 namespace fael {
@@ -26,21 +24,6 @@ std::string grundtext(Planungsgrund grund, std::string_view feld) {
 
 std::string anzahl(std::uint64_t n, std::string_view einzahl, std::string_view mehrzahl) {
   return std::to_string(n) + " " + std::string(n == 1 ? einzahl : mehrzahl);
-}
-
-namespace {
-bool achtstellig(const std::string& d) {
-  return d.size() == 8 &&
-         std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-}  // namespace
-
-std::string als_datum(const std::string& d) {
-  return achtstellig(d) ? d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) : d;
-}
-
-std::string als_iso_datum(const std::string& d) {
-  return achtstellig(d) ? d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) : d;
 }
 
 }  // namespace fael

@@ -15,8 +15,4 @@ std::string grundtext(Planungsgrund grund, std::string_view feld);
 // "1 Satz", "2 Sätze": the number with the word in its right form.
 std::string anzahl(std::uint64_t n, std::string_view einzahl, std::string_view mehrzahl);
 
-// A due date YYYYMMDD as DD.MM.YYYY, and as YYYY-MM-DD; anything else as it is.
-std::string als_datum(const std::string& jjjjmmtt);
-std::string als_iso_datum(const std::string& jjjjmmtt);
-
 }  // namespace fael

@@ -8,6 +8,7 @@
 #include "files/stammdatei.h"
 #include "frame/lauf.h"
 #include "frame/laufkontext.h"
+#include "frame/tabelle.h"
 #include "frame/texte.h"
 #include "frame/vorschauzeile.h"
 #include "platform/cp437.h"
@@ -18,23 +19,8 @@ namespace fael {
 
 namespace {
 
-// A field as it is shown: trimmed as the run trims it, in UTF-8. Written into ziel, which
-// keeps its storage from row to row.
-void anzeige(std::string& ziel, std::string_view cp437) {
-  ziel.clear();
-  if (!cp437.empty() && cp437.front() == '\0') return;  // as feldkurz: never written
-  const std::size_t ende = cp437.find_last_not_of(' ');
-  if (ende != std::string_view::npos) cp437_zur_anzeige_anhaengen(ziel, cp437.substr(0, ende + 1));
-}
-
-std::string anzeige(std::string_view cp437) {
-  std::string t;
-  anzeige(t, cp437);
-  return t;
-}
-
 void feld(std::string& ziel, std::span<const char> satz, FeldNr nr) {
-  anzeige(ziel, std::string_view(satz.data() + faelfelder[nr].offset, faelfelder[nr].breite));
+  feldanzeige(ziel, std::string_view(satz.data(), satz.size()), nr);
 }
 
 Vorschauzeile zeile(Aktion a, bool fortsetzung = false) {
@@ -67,7 +53,7 @@ class Vorschauschritte final : public Bericht {
     ++summe.nicht_planbar;
     Vorschauzeile z = zeile(Aktion::nicht_planbar);
     z.stanr = std::to_string(n.satznr);
-    z.name = anzeige(n.name);
+    z.name = feldanzeige(n.name, sta01);
     z.hinweis = grundtext(n.grund, n.feld);
     druck_.zeile(z);
   }

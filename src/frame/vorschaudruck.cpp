@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/lauf.h"
+#include "frame/tabelle.h"
 #include "frame/texte.h"
 #include "frame/vorschauzeile.h"
 
@@ -10,21 +11,15 @@ namespace fael {
 
 namespace {
 
-// Width in characters of UTF-8 text.
-std::size_t breite(std::string_view t) {
-  return static_cast<std::size_t>(std::count_if(
-      t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string bis(std::string_view t, std::size_t b) {
   std::string s(t);
-  s.append(b > breite(t) ? b - breite(t) : 0, ' ');
+  s.append(b > anzeigebreite(t) ? b - anzeigebreite(t) : 0, ' ');
   return s;
 }
 
 void spalte(std::string& aus, std::string_view t, std::size_t b) {
   aus += t;
-  const std::size_t w = breite(t);
+  const std::size_t w = anzeigebreite(t);
   aus.append(b > w ? b - w : 0, ' ');
 }
 
@@ -47,7 +42,7 @@ void satzspalten(std::string& aus, std::string_view datei, const Vorschauzeile& 
     spalte(aus, d, 10);
 }
 
-class Tabelle final : public Vorschaudruck {
+class TabellenDruck final : public Vorschaudruck {
  public:
   using Vorschaudruck::Vorschaudruck;
 
@@ -150,10 +145,13 @@ class Tabelle final : public Vorschaudruck {
   std::string zeile_;
 };
 
-class Csv final : public Vorschaudruck {
+class CsvDruck final : public Vorschaudruck {
  public:
-  Csv(std::function<bool(std::string_view)> schreibe, bool excel)
-      : Vorschaudruck(std::move(schreibe)), trenner_(excel ? ';' : ','), excel_(excel) {}
+  CsvDruck(std::function<bool(std::string_view)> schreibe, bool excel)
+      : Vorschaudruck(std::move(schreibe)),
+        art_(excel ? CsvArt::tabellenkalkulation : CsvArt::rfc4180),
+        trenner_(excel ? ';' : ','),
+        excel_(excel) {}
 
   void anfang(std::string_view, std::string_view) override {
     if (excel_) aus("\xef\xbb\xbf");  // the byte order mark tells a spreadsheet it is UTF-8
@@ -173,14 +171,8 @@ class Csv final : public Vorschaudruck {
       mit_journal = hinweis.empty() ? "journal" : "journal: " + std::string(hinweis);
       hinweis = mit_journal;
     }
-    const std::string& d = z.faellig;
-    faellig_.clear();
-    if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string::npos)
-      faellig_.append(d, 0, 4).append("-").append(d, 4, 2).append("-").append(d, 6, 2);
-    else
-      faellig_ = d;
     reihe({woerter[static_cast<int>(z.aktion)], z.datei, z.quelle, z.stanr, z.name, z.intervall,
-           faellig_, hinweis});
+           iso_datum(z.faellig), hinweis});
   }
 
   void ende(const Vorschausumme& s) override {
@@ -196,44 +188,25 @@ class Csv final : public Vorschaudruck {
     for (const std::string_view f : felder) {
       if (!erstes) text_ += trenner_;
       erstes = false;
-      wert(f);
+      csv_wert_anhaengen(text_, f, art_);
     }
     text_ += excel_ ? "\r\n" : "\n";
     aus(text_);
   }
-  // Quoted where the value holds the separator, a quote or a line end. In the spreadsheet
-  // form a value that a spreadsheet would take for a formula gets a leading apostrophe.
-  void wert(std::string_view t) {
-    const bool formel = excel_ && !t.empty() &&
-                        std::string_view("=+-@\t\r").find(t.front()) != std::string_view::npos;
-    const bool zitieren = std::any_of(t.begin(), t.end(), [&](char c) {
-      return c == trenner_ || c == '"' || c == '\r' || c == '\n';
-    });
-    if (!zitieren) {
-      if (formel) text_ += '\'';
-      text_ += t;
-      return;
-    }
-    text_ += '"';
-    if (formel) text_ += '\'';
-    for (const char c : t) {
-      if (c == '"') text_ += '"';
-      text_ += c;
-    }
-    text_ += '"';
-  }
 
+  CsvArt art_;
   char trenner_;
   bool excel_;
-  std::string text_, faellig_;
+  std::string text_;
 };
 
 }  // namespace
 
 std::unique_ptr<Vorschaudruck> vorschaudruck(Vorschauformat format,
                                              std::function<bool(std::string_view)> schreibe) {
-  if (format == Vorschauformat::tabelle) return std::make_unique<Tabelle>(std::move(schreibe));
-  return std::make_unique<Csv>(std::move(schreibe), format == Vorschauformat::excel);
+  if (format == Vorschauformat::tabelle)
+    return std::make_unique<TabellenDruck>(std::move(schreibe));
+  return std::make_unique<CsvDruck>(std::move(schreibe), format == Vorschauformat::excel);
 }
 
 }  // namespace fael
