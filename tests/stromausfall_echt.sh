@@ -95,13 +95,21 @@ optionen() {
 xfs_intervall() { case $1 in a) echo 720000 ;; b) echo 100 ;; esac; }
 
 # The program in the current directory on the fixed date, under strace with the given
-# options; its exit status (1 when it was killed). libfaketime is preloaded into the program
-# alone, without the faketime wrapper: the wrapper keeps a named semaphore per process id in
-# /dev/shm, and the many killed runs leave enough of them behind that a reused process id
-# meets a stale one ("sem_open: File exists").
+# options; its exit status (1 when it was killed). The faketime wrapper outlives a killed
+# program and removes the shared memory of libfaketime after it. It names that memory by its
+# process id; what other killed wrappers on this machine left behind is removed first, or a
+# reused process id would meet it ("sem_open: File exists").
+faketime_reste_entfernen() {
+  local datei pid
+  for datei in /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
+    [ -e "$datei" ] || continue
+    pid=${datei##*_}
+    [ -d "/proc/$pid" ] || rm -f "$datei"
+  done
+}
 lauf() {
-  TZ=UTC strace -E LD_PRELOAD="$libfaketime" -E FAKETIME="@$heute" "$@" "$reorg" > /dev/null \
-    2> "${lauffehler:-/dev/null}"
+  faketime_reste_entfernen
+  TZ=UTC faketime "$heute" strace "$@" "$reorg" > /dev/null 2> "${lauffehler:-/dev/null}"
 }
 # Stopped by SIGKILL just before the NR-th call of AUFRUF; "ende 0" runs to the end. A
 # negative NR counts from the last call (-1 the last), as an uninterrupted run on a copy of
@@ -270,11 +278,8 @@ ueberspringen() { # GRUND: the whole test cannot run here
 [ "$(id -u)" -eq 0 ] || ueberspringen "nur als root (Loop-Geräte, mount, sysctl)"
 command -v strace > /dev/null && strace -o /dev/null true 2> /dev/null ||
   ueberspringen "strace fehlt oder darf nicht verfolgen"
-libfaketime=
-for kandidat in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-  [ -f "$kandidat" ] && libfaketime=$kandidat && break
-done
-[ -n "$libfaketime" ] || ueberspringen "libfaketime fehlt (Paket faketime)"
+command -v faketime > /dev/null && faketime "$heute" true ||
+  ueberspringen "faketime fehlt (Paket faketime)"
 command -v losetup > /dev/null || ueberspringen "losetup fehlt"
 
 # Work on tmpfs when there is one: images are sparse files, copies are quick.

@@ -1,6 +1,9 @@
 #pragma once
 // The master file stam.DAT of standing entries: 333-byte records, record 1 is no entry.
 // Read once, whole, up to the highest record number a due record can name.
+//
+// Names: `stam` is the file's name stem, as in stam.DAT, and names what is laid out like its
+// records (Stamsatz, stamlaenge, stamname); `Stammdatei` is the German word for the file.
 #include <cstdint>
 #include <functional>
 #include <vector>

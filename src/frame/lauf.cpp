@@ -24,15 +24,7 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   wiederherstellen(dv, bericht);
 
   bericht.abschnitt(Abschnitt::planung);
-  const Stammdatei stam =
-      Stammdatei::lesen(dv, hoechste_satznr, [&](std::uint64_t satznr, const Stamsatz& satz) {
-        // Its number does not fit stanr: not planned, but told.
-        if (satz.feld(sta13) == "0") return;
-        std::string name(satz.feld(sta01));
-        feldkurz(name);
-        bericht.nicht_planbar({satznr, name, Planungsgrund::satznummer, {}});
-      });
-  if (stam.angelegt()) bericht.stammdatei_angelegt();
+  const Stammdatei stam = stammdatei_lesen(dv, bericht);
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
   erzeuge(dv, plane(stam, fenster, bericht), bericht);
 

@@ -24,6 +24,9 @@ namespace {
 class Befunde final : public Bericht {
  public:
   std::vector<std::string> zeilen;
+  void stammdatei_angelegt() override {
+    zeilen.push_back("stam.DAT fehlt; der Lauf legt sie leer an.");
+  }
   void nicht_planbar(const NichtPlanbar& n) override {
     zeilen.push_back("Satz " + std::to_string(n.satznr) + " (" + cp437_zur_anzeige(n.name) +
                      ") wird nicht geplant: " + grundtext(n.grund, n.feld));
@@ -82,15 +85,7 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       befund(f);
     }
     try {
-      const Stammdatei stam =
-          Stammdatei::lesen(dv, hoechste_satznr, [&](std::uint64_t satznr, const Stamsatz& satz) {
-            if (satz.feld(sta13) == "0") return;
-            std::string name(satz.feld(sta01));
-            feldkurz(name);
-            b.nicht_planbar({satznr, name, Planungsgrund::satznummer, {}});
-          });
-      if (stam.angelegt()) b.zeilen.push_back("stam.DAT fehlt; der Lauf legt sie leer an.");
-      plane(stam, planfenster(k.monatnr, k.jahrnr), b);
+      plane(stammdatei_lesen(dv, b), planfenster(k.monatnr, k.jahrnr), b);
     } catch (const Fehler& f) {
       befund(f);
     }

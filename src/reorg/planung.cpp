@@ -133,6 +133,19 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
   return plan;
 }
 
+Stammdatei stammdatei_lesen(Datenverzeichnis& dv, Bericht& bericht) {
+  const Stammdatei stam =
+      Stammdatei::lesen(dv, hoechste_satznr, [&](std::uint64_t satznr, const Stamsatz& satz) {
+        // Its number does not fit stanr: not planned, but told.
+        if (satz.feld(sta13) == "0") return;
+        std::string name(satz.feld(sta01));
+        feldkurz(name);
+        bericht.nicht_planbar({satznr, name, Planungsgrund::satznummer, {}});
+      });
+  if (stam.angelegt()) bericht.stammdatei_angelegt();
+  return stam;
+}
+
 std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
   const std::string text = monatstext + std::string(ttf.data(), 2);
   const auto wert = [&](std::size_t von, std::size_t n) {

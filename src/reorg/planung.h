@@ -49,6 +49,10 @@ int intervall(const std::string& sta04);
 // report (records above 9999 are not in stam; the caller reports them).
 Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht = kein_bericht());
 
+// stam.DAT as planning reads it (records 1 to 9999); its active records above 9999 are told
+// as not plannable, and a missing stam.DAT, created empty, is told too.
+Stammdatei stammdatei_lesen(Datenverzeichnis& dv, Bericht& bericht);
+
 // The due record of an entry for a month: the trimmed master fields, stanr, ttf, "0", "0"
 // and the due date (drehdatum() of the month and the entry's due day).
 Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& drehdat);
