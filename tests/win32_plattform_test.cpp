@@ -27,7 +27,6 @@
 #include "platform/speicher/zellen_bildschirm.h"
 #include "platform/win32/fehlercode.h"
 #include "platform/win32/konsole_bildschirm.h"
-#include "platform/win32/prozess.h"
 #include "platform/win32/pruefkonsole.h"
 #include "platform/win32/win32_plattform.h"
 
@@ -304,8 +303,11 @@ class Win32ProgrammTest : public Win32PlattformTest {
     std::error_code ec;
     fs::remove_all(ablage_, ec);
   }
+  // Through the command processor, which changes into the directory and collects the output.
   unsigned long starten() {
-    return programm_starten(programm.string(), dir_.string(), (ablage_ / "ausgabe").string());
+    const std::string befehl = "cd /d \"" + dir_.string() + "\" && \"" + programm.string() +
+                               "\" > \"" + (ablage_ / "ausgabe").string() + "\" 2>&1";
+    return static_cast<unsigned long>(std::system(befehl.c_str()));
   }
   std::string ausgabe() const { return lies(ablage_ / "ausgabe"); }
 

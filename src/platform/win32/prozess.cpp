@@ -27,8 +27,7 @@ std::wstring vollstaendig(const std::wstring& name) {
 
 }  // namespace
 
-unsigned long programm_starten(const std::string& programm, const std::string& verzeichnis,
-                               const std::string& ausgabe) {
+unsigned long programm_starten(const std::string& programm) {
   const std::wstring datei = vollstaendig(breit(programm));
   const DWORD attribute = ::GetFileAttributesW(datei.c_str());
   if (attribute == INVALID_FILE_ATTRIBUTES) {
@@ -39,28 +38,15 @@ unsigned long programm_starten(const std::string& programm, const std::string& v
 
   STARTUPINFOW start{};
   start.cb = sizeof start;
-  Griff umleitung;
-  if (!ausgabe.empty()) {
-    SECURITY_ATTRIBUTES vererbbar{sizeof vererbbar, nullptr, TRUE};
-    umleitung.h = ::CreateFileW(breit(ausgabe).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &vererbbar,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (umleitung.h == INVALID_HANDLE_VALUE)
-      throw systemfehler("anlegen", ausgabe, ::GetLastError());
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    start.hStdOutput = umleitung.h;
-    start.hStdError = umleitung.h;
-  }
 
   // The command line is the program's name in quotes; CreateProcessW may write into it.
   std::wstring befehl = L"\"" + breit(programm) + L"\"";
   std::vector<wchar_t> befehlszeile(befehl.begin(), befehl.end());
   befehlszeile.push_back(L'\0');
-  const std::wstring ort = breit(verzeichnis);
 
   PROCESS_INFORMATION prozess{};
   if (!::CreateProcessW(datei.c_str(), befehlszeile.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        ort.empty() ? nullptr : ort.c_str(), &start, &prozess))
+                        nullptr, &start, &prozess))
     throw systemfehler("starten", programm, ::GetLastError());
   const Griff kind(prozess.hProcess);
   const Griff faden(prozess.hThread);

@@ -6,12 +6,10 @@
 namespace fael::win32 {
 
 // Starts the program file (a path, relative ones from the current directory; a Windows program
-// whatever its extension) with its name as given as the only word of its command line, and
-// waits for its end. It inherits the inheritable handles and the console; its current directory
-// is verzeichnis, or this process's current directory when that is "". When ausgabe is not "",
-// its standard output and standard error go to that file, created anew. Returns its exit code.
-// Throws Fehler: 53 when the program file does not exist, 76 when its directory does not.
-unsigned long programm_starten(const std::string& programm, const std::string& verzeichnis = "",
-                               const std::string& ausgabe = "");
+// whatever its extension) with its name as given as the only word of its command line, in this
+// process's current directory, and waits for its end. It inherits the inheritable handles and
+// the console. Returns its exit code. Throws Fehler: 53 when the program file does not exist,
+// 76 when its directory does not.
+unsigned long programm_starten(const std::string& programm);
 
 }  // namespace fael::win32
