@@ -2,7 +2,14 @@
 // record's bytes, and runs that find records already there.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string_view>
+
+#include "dates/zahltext.h"
 #include "frame/lauf.h"
+#include "reorg/erzeugung.h"
 #include "reorg/planung.h"
 #include "testdaten.h"
 
@@ -229,6 +236,80 @@ TEST(Erzeugung, GrossgeschriebeneDateienWerdenGefunden) {
   EXPECT_EQ(v.p.dateien().count("/daten/FL200305.DAT"), 0u);
   EXPECT_EQ(feldwerte(v.p.inhalt("/daten/fl200305.dat"), stanr),
             (std::vector<std::string>{"9   ", "2   "}));
+}
+
+// The rule for a stanr field, straight from the numeric reading.
+std::uint32_t satznummer_nach_zahlwert(std::string_view feld) {
+  const double wert = zahlwert(feld);
+  return wert >= 1 && wert <= 9999 && wert == std::floor(wert) ? static_cast<std::uint32_t>(wert)
+                                                               : 0;
+}
+
+std::string sichtbar(std::string_view feld) {
+  std::string aus = "[";
+  for (const unsigned char c : feld) {
+    char zeichen[8];
+    std::snprintf(zeichen, sizeof zeichen, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
+    aus += zeichen;
+  }
+  return aus + "]";
+}
+
+TEST(Satznummer, Faelle) {
+  const std::pair<std::string_view, std::uint32_t> faelle[] = {
+      {"2   ", 2},    {"9999", 9999}, {"0002", 2},
+      {" 2  ", 2},    {"  17", 17},   {"+2  ", 2},
+      {"2.0 ", 2},    {"2E0 ", 2},    {"2d0 ", 2},
+      {"1e3 ", 1000}, {"2 3 ", 2},    {"2x  ", 2},
+      {"12\t ", 12},  {"2.5 ", 0},    {"0   ", 0},
+      {"0000", 0},    {"    ", 0},    {"-2  ", 0},
+      {"1E4 ", 0},    {"x2  ", 0},    {std::string_view("\0\0\0\0", 4), 0},
+      {".5  ", 0},    {"", 0},        {"12345", 0},
+      {"7", 7},
+  };
+  for (const auto& [feld, nummer] : faelle) EXPECT_EQ(satznummer(feld), nummer) << sichtbar(feld);
+}
+
+// Every field of up to four characters from the characters that the numeric reading tells
+// apart: each digit, the skipped blank, tab and line feed, both signs, the point, the four
+// exponent letters, and characters that end a number (NUL, CR, comma, letters, bytes above
+// 127).
+TEST(Satznummer, GleichDerZahlenlesungFuerJedesKurzeFeld) {
+  const std::string zeichen = std::string("0123456789 \t\n+-.EeDd") + '\0' + "\r,xX\x7f\x80\xff";
+  std::string feld;
+  std::size_t geprueft = 0;
+  const auto alle = [&](auto& selbst, std::size_t laenge) -> void {
+    if (feld.size() == laenge) {
+      ASSERT_EQ(satznummer(feld), satznummer_nach_zahlwert(feld)) << sichtbar(feld);
+      ++geprueft;
+      return;
+    }
+    for (const char c : zeichen) {
+      feld.push_back(c);
+      selbst(selbst, laenge);
+      feld.pop_back();
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  };
+  for (std::size_t laenge = 0; laenge <= 4; ++laenge) alle(alle, laenge);
+  const std::size_t n = zeichen.size();
+  EXPECT_EQ(geprueft, 1 + n + n * n + n * n * n + n * n * n * n);
+}
+
+// Random fields of all 256 byte values, and of digits and blanks with a random byte among
+// them, four characters wide as in a record, and five wide.
+TEST(Satznummer, GleichDerZahlenlesungFuerZufaelligeFelder) {
+  std::mt19937 z(20261223);
+  for (int i = 0; i < 2'000'000; ++i) {
+    std::string feld(i % 8 == 7 ? 5 : 4, ' ');
+    for (char& c : feld) {
+      const std::uint32_t wahl = z();
+      c = wahl % 4 == 0   ? static_cast<char>(wahl >> 8)
+          : wahl % 4 == 1 ? ' '
+                          : static_cast<char>('0' + (wahl >> 8) % 10);
+    }
+    ASSERT_EQ(satznummer(feld), satznummer_nach_zahlwert(feld)) << sichtbar(feld);
+  }
 }
 
 }  // namespace

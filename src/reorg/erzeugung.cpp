@@ -8,13 +8,26 @@
 
 namespace fael {
 
+std::uint32_t satznummer(std::string_view feld) {
+  // The form the generation pass writes, up to four digits and then blanks ("17  "), has
+  // exactly the value of its digits (all blanks: 0); every other text goes through the
+  // numeric reading.
+  std::size_t ziffern = 0;
+  std::uint32_t nummer = 0;
+  while (ziffern < feld.size() && ziffern < 4 && feld[ziffern] >= '0' && feld[ziffern] <= '9')
+    nummer = nummer * 10 + static_cast<std::uint32_t>(feld[ziffern++] - '0');
+  if (feld.find_first_not_of(' ', ziffern) == std::string_view::npos) return nummer;
+  const double wert = zahlwert(feld);
+  return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)
+             ? static_cast<std::uint32_t>(wert)
+             : 0;
+}
+
 void Satznummern::aufnehmen(std::span<const char> saetze) {
   const Feld& f = faelfelder[stanr];
-  for (std::size_t pos = 0; pos + faellaenge <= saetze.size(); pos += faellaenge) {
-    const double wert = zahlwert(std::string_view(saetze.data() + pos + f.offset, f.breite));
-    if (wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert))
-      da_[static_cast<std::size_t>(wert)] = true;
-  }
+  for (std::size_t pos = 0; pos + faellaenge <= saetze.size(); pos += faellaenge)
+    if (const std::uint32_t nummer = satznummer({saetze.data() + pos + f.offset, f.breite}))
+      da_[nummer] = true;
 }
 
 void erzeuge(Datenverzeichnis& dv, const Plan& plan) {

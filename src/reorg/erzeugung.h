@@ -1,6 +1,11 @@
 #pragma once
 // The generation pass: every planned month's due-date file gets the due records of the plan
 // that it does not hold yet. Each month file is read once and written at most once.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
 #include "files/datenverzeichnis.h"
 #include "reorg/planung.h"
 
@@ -8,8 +13,11 @@ namespace fael {
 
 void erzeuge(Datenverzeichnis& dv, const Plan& plan);
 
-// The master record numbers that records of a due-date file stand for: every stanr whose
-// numeric value is a whole number from 1 to 9999.
+// The master record number that a stanr field stands for: its numeric value when that is a
+// whole number from 1 to 9999, otherwise 0.
+std::uint32_t satznummer(std::string_view stanr_feld);
+
+// The master record numbers that records of a due-date file stand for.
 class Satznummern {
  public:
   Satznummern() : da_(hoechste_satznr + 1, false) {}
