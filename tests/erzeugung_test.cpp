@@ -7,6 +7,7 @@
 #include <random>
 #include <string_view>
 
+#include "dates/datum.h"
 #include "dates/zahltext.h"
 #include "frame/lauf.h"
 #include "reorg/erzeugung.h"
@@ -153,6 +154,47 @@ TEST(Erzeugung, SatzBytegenau) {
   ASSERT_EQ(v.faeldateien(), std::vector<std::string>{"FL200305.DAT"});
   EXPECT_EQ(std::string(v.inhalt("FL200305.DAT").begin(), v.inhalt("FL200305.DAT").end()),
             erwartet);
+}
+
+// The master fields of a due record are the master record's fields as trimmed (feldkurz) and
+// written back at their widths, sta13 as read: for fields of random bytes among them blanks,
+// tabs, NUL (also first) and code page 437 letters.
+TEST(Erzeugung, StammfelderGetrimmtUndZurueckgeschrieben) {
+  Verzeichnis v({20, 5, 2003});
+  std::mt19937 z(2003);
+  const std::string zeichen = std::string("a  \t\x81", 5) + '\0';
+  std::vector<Stamsatz> eintraege;
+  Bytes stam(stamlaenge, ' ');
+  for (int i = 0; i < 300; ++i) {
+    Stamsatz s = stamsatz(Eintrag{"einmalig", "15.05.2003", "15.05.2003"});
+    for (std::size_t f = 0; f < stamfeldanzahl; ++f) {
+      const auto nr = static_cast<FeldNr>(f);
+      if (nr == sta04 || nr == sta07 || nr == sta08 || nr == sta13) continue;  // planning
+      std::string text(faelfelder[nr].breite, ' ');
+      const std::size_t laenge = z() % (text.size() + 1);
+      for (std::size_t p = 0; p < laenge; ++p) text[p] = zeichen[z() % zeichen.size()];
+      s.setze(nr, text);
+    }
+    s.setze(sta13, i % 3 == 0 ? "1" : i % 3 == 1 ? "\x01" : std::string(1, '\0'));
+    eintraege.push_back(s);
+    stam.insert(stam.end(), s.bytes.begin(), s.bytes.end());
+  }
+  v.datei("stam.DAT", stam);
+  ASSERT_EQ(lauf(v.p), 0);
+  const Bytes& mai = v.inhalt("FL200305.DAT");
+  ASSERT_EQ(mai.size(), eintraege.size() * faellaenge);
+  for (std::size_t i = 0; i < eintraege.size(); ++i) {
+    Faelsatz erwartet;
+    for (std::size_t f = 0; f < stamfeldanzahl; ++f) {
+      const auto nr = static_cast<FeldNr>(f);
+      std::string text(eintraege[i].feld(nr));
+      if (nr != sta13) feldkurz(text);
+      erwartet.setze(nr, text);
+    }
+    EXPECT_TRUE(std::equal(erwartet.bytes.begin(), erwartet.bytes.begin() + stamlaenge,
+                           mai.begin() + static_cast<std::ptrdiff_t>(i * faellaenge)))
+        << "Satz " << i + 2;
+  }
 }
 
 TEST(Erzeugung, ZweiterLaufAendertNichts) {

@@ -1,5 +1,6 @@
 #include "reorg/erzeugung.h"
 
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -39,15 +40,17 @@ void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
     neu.clear();
     neu.reserve(monat.saetze.size() * faellaenge);
     // Entries with the same due day fall due on the same date of the month.
-    std::map<std::array<char, 2>, std::string> daten;
+    std::map<std::uint16_t, Faelschluss> schluesse;  // by the two bytes of ttf
     for (const std::uint32_t i : monat.saetze) {
       const Planeintrag& e = plan.eintraege[i];
       if (vorhanden.enthaelt(e.satznr)) continue;
       vorhanden.setzen(e.satznr);
-      auto datum = daten.find(e.ttf);
-      if (datum == daten.end()) datum = daten.emplace(e.ttf, drehdatum(monat.text, e.ttf)).first;
-      const Faelsatz satz = faelsatz(e, datum->second);
-      neu.insert(neu.end(), satz.bytes.begin(), satz.bytes.end());
+      const auto tag = std::bit_cast<std::uint16_t>(e.ttf);
+      auto schluss = schluesse.find(tag);
+      if (schluss == schluesse.end())
+        schluss = schluesse.emplace(tag, faelschluss(monat.text, e.ttf)).first;
+      neu.insert(neu.end(), e.kopf.begin(), e.kopf.end());
+      neu.insert(neu.end(), schluss->second.begin(), schluss->second.end());
     }
     datei.anhaengen(neu);
     datei.schliessen();

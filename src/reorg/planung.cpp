@@ -13,12 +13,23 @@ namespace {
 
 bool ganz(double x) { return std::isfinite(x) && x == std::floor(x); }
 
-// The trimmed texts of sta01 to sta12 and sta13 as read.
-// Filled in place, so that the texts keep their storage from one entry to the next.
-void arbeitskopie(const Stamsatz& s, std::array<std::string, stamfeldanzahl>& k) {
+// The trimmed text of a master field, filled in place so that it keeps its storage from one
+// entry to the next.
+const std::string& getrimmt(const Stamsatz& s, FeldNr nr, std::string& text) {
+  text.assign(s.feld(nr));
+  feldkurz(text);
+  return text;
+}
+
+// The master fields of the due records: sta01 to sta12 as trimmed and written back at their
+// widths, sta13 as read. Trimming takes only the padding blanks that the width puts back, so
+// every field keeps its bytes, except one that starts with NUL: it was never written,
+// feldkurz empties it, and it goes back as blanks.
+void stammfelder(const Stamsatz& s, Faelsatz& f) {
+  std::copy_n(s.bytes.begin(), stamlaenge, f.bytes.begin());
   for (std::size_t i = 0; i < stamfeldanzahl; ++i) {
-    k[i].assign(s.feld(static_cast<FeldNr>(i)));
-    if (i != sta13) feldkurz(k[i]);
+    const auto nr = static_cast<FeldNr>(i);
+    if (nr != sta13 && s.feld(nr).front() == '\0') f.setze(nr, "");
   }
 }
 
@@ -51,18 +62,17 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
   Plan plan;
   const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
   plan.eintraege.reserve(letzter);
-  std::array<std::string, stamfeldanzahl> k;
-  std::string dattag;
+  std::string intervalltext, anfang, ende, dattag;
+  const double jetztjahr = std::floor(fenster.jetztmon / 100);
   for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
     const Stamsatz satz = stam.satz(satznr);
     if (satz.feld(sta13) == "0") continue;
-    arbeitskopie(satz, k);
     float monnr = 0, jahrnr = 0;
-    datteil(k[sta08], dattag, monnr, jahrnr);
+    datteil(getrimmt(satz, sta08, ende), dattag, monnr, jahrnr);
     const double endmon = double(jahrnr) * 100 + monnr;
-    datteil(k[sta07], dattag, monnr, jahrnr);
+    datteil(getrimmt(satz, sta07, anfang), dattag, monnr, jahrnr);
     const double startmon = double(jahrnr) * 100 + monnr;
-    const int tourn = intervall(k[sta04]);
+    const int tourn = intervall(getrimmt(satz, sta04, intervalltext));
     if (tourn == 0) continue;  // an interval outside the table: not planned
     // A year this far off never reaches the window, and stepping it would not end. A due day
     // below 1 never becomes a valid date.
@@ -71,8 +81,10 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
 
     Planeintrag eintrag{satznr, {dattag[0], dattag[1]}, {}};
     Faelsatz kopf;
-    for (std::size_t i = 0; i < stamfeldanzahl; ++i) kopf.setze(static_cast<FeldNr>(i), k[i]);
-    std::copy_n(kopf.bytes.begin(), stamlaenge, eintrag.kopf.begin());
+    stammfelder(satz, kopf);
+    kopf.setze(stanr, dezimaltext(satznr).substr(1));
+    kopf.setze(ttf, std::string_view(eintrag.ttf.data(), 2));
+    std::copy_n(kopf.bytes.begin(), eintrag.kopf.size(), eintrag.kopf.begin());
     float stichjahr = jahrnr, stichmonat = monnr;
     double stichmon = startmon;
     bool eingetragen = false;
@@ -80,21 +92,21 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
       if (fenster.jetztmon > stichmon || startmon > stichmon) {
         // Before the window: whole years can be skipped at once, since every interval
         // divides twelve and the series keeps its phase.
-        const double jetztjahr = std::floor(fenster.jetztmon / 100);
-        if (stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) && ganz(stichmonat) &&
-            stichjahr + 1 < jetztjahr)
+        if (stichjahr + 1 < jetztjahr && stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) &&
+            ganz(stichmonat))
           stichjahr = static_cast<float>(jetztjahr - 1);
       } else if (fenster.schlussmon < stichmon || endmon < stichmon) {
         break;
       } else {
         if (ganz(stichmon)) {
+          // A month stays in the plan only when it is plannable, so only a new one is checked.
           auto [m, neu] = plan.monate.try_emplace(stichmon);
           if (neu) m->second.text = monatstext(stichmon);
-          if (planbarer_monat(stichmon, m->second.text)) {
+          if (!neu || planbarer_monat(stichmon, m->second.text)) {
             if (!eingetragen) plan.eintraege.push_back(eintrag);
             eingetragen = true;
             m->second.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
-          } else if (m->second.saetze.empty()) {
+          } else {
             plan.monate.erase(m);
           }
         }
@@ -126,15 +138,14 @@ std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
   return dez.size() > 8 ? dez.substr(dez.size() - 8) : dez;
 }
 
-Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& datum) {
+Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf) {
   Faelsatz f;
-  std::copy(eintrag.kopf.begin(), eintrag.kopf.end(), f.bytes.begin());
-  f.setze(stanr, dezimaltext(eintrag.satznr).substr(1));
-  f.setze(ttf, std::string_view(eintrag.ttf.data(), 2));
   f.setze(fl16, "0");
   f.setze(fl17, "0");
-  f.setze(drehdat, datum);
-  return f;
+  f.setze(drehdat, drehdatum(monatstext, ttf));
+  Faelschluss schluss;
+  std::copy(f.bytes.begin() + faelfelder[fl16].offset, f.bytes.end(), schluss.begin());
+  return schluss;
 }
 
 }  // namespace fael

@@ -19,9 +19,9 @@ inline constexpr std::uint32_t hoechste_satznr = 9999;
 struct Planeintrag {
   std::uint32_t satznr;
   std::array<char, 2> ttf;  // the start date's day text: the due day
-  // The first 13 fields of its due records: the master fields as trimmed, written back at
-  // their widths. The same for every month of the entry.
-  std::array<char, stamlaenge> kopf;
+  // The fields of its due records that are the same in every month: the master fields as
+  // trimmed, written back at their widths, then stanr and ttf.
+  std::array<char, faelfelder[fl16].offset> kopf;
 };
 
 struct Monatsplan {
@@ -46,9 +46,11 @@ int intervall(const std::string& sta04);
 
 Plan plane(const Stammdatei& stam, const Planfenster& fenster);
 
-// The due record of an entry for a month: the trimmed master fields, stanr, ttf, "0", "0"
-// and the due date (drehdatum() of the month and the entry's due day).
-Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& drehdat);
+// The fields of a due record after ttf, the same for every entry with the same due day in a
+// month: fl16 and fl17 "0" and the due date (drehdatum() of the month and the due day). A due
+// record is the entry's kopf followed by these.
+using Faelschluss = std::array<char, faellaenge - faelfelder[fl16].offset>;
+Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf);
 
 // The due date YYYYMMDD for a month text and a due day text: the day lowered until it is a
 // valid date of that month.
