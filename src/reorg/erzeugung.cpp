@@ -49,7 +49,7 @@ void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
       auto schluss = schluesse.find(tag);
       if (schluss == schluesse.end())
         schluss = schluesse.emplace(tag, faelschluss(monat.text, e.ttf)).first;
-      neu.insert(neu.end(), e.kopf.begin(), e.kopf.end());
+      neu.insert(neu.end(), e.kopf.bytes.begin(), e.kopf.bytes.begin() + kopflaenge);
       neu.insert(neu.end(), schluss->second.begin(), schluss->second.end());
     }
     datei.anhaengen(neu);

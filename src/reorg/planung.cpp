@@ -33,6 +33,16 @@ void stammfelder(const Stamsatz& s, Faelsatz& f) {
   }
 }
 
+// Fills the plan entry of a master record, in place.
+void eintragen(Planeintrag& e, const Stamsatz& satz, std::uint32_t satznr,
+               const std::string& dattag) {
+  e.satznr = satznr;
+  e.ttf = {dattag[0], dattag[1]};
+  stammfelder(satz, e.kopf);
+  e.kopf.setze(stanr, std::to_string(satznr));
+  e.kopf.setze(ttf, std::string_view(e.ttf.data(), 2));
+}
+
 // A month in which a due date can become valid: a whole key and a month part from 1 to 12
 // (the due day must be at least 1 too). Any other month is passed over without touching a
 // file.
@@ -79,12 +89,6 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
     if (!std::isfinite(jahrnr) || jahrnr < -1e6f) continue;
     if (zahlwert(std::string_view(dattag).substr(0, 2)) < 1) continue;
 
-    Planeintrag eintrag{satznr, {dattag[0], dattag[1]}, {}};
-    Faelsatz kopf;
-    stammfelder(satz, kopf);
-    kopf.setze(stanr, dezimaltext(satznr).substr(1));
-    kopf.setze(ttf, std::string_view(eintrag.ttf.data(), 2));
-    std::copy_n(kopf.bytes.begin(), eintrag.kopf.size(), eintrag.kopf.begin());
     float stichjahr = jahrnr, stichmonat = monnr;
     double stichmon = startmon;
     bool eingetragen = false;
@@ -103,7 +107,7 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
           auto [m, neu] = plan.monate.try_emplace(stichmon);
           if (neu) m->second.text = monatstext(stichmon);
           if (!neu || planbarer_monat(stichmon, m->second.text)) {
-            if (!eingetragen) plan.eintraege.push_back(eintrag);
+            if (!eingetragen) eintragen(plan.eintraege.emplace_back(), satz, satznr, dattag);
             eingetragen = true;
             m->second.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
           } else {
@@ -144,7 +148,7 @@ Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf) 
   f.setze(fl17, "0");
   f.setze(drehdat, drehdatum(monatstext, ttf));
   Faelschluss schluss;
-  std::copy(f.bytes.begin() + faelfelder[fl16].offset, f.bytes.end(), schluss.begin());
+  std::copy(f.bytes.begin() + kopflaenge, f.bytes.end(), schluss.begin());
   return schluss;
 }
 

@@ -16,12 +16,16 @@ namespace fael {
 // Highest master record number that fits the four characters of stanr.
 inline constexpr std::uint32_t hoechste_satznr = 9999;
 
+// The fields at the start of a due record that are the same in every month of an entry: the
+// master fields, stanr and ttf.
+inline constexpr std::size_t kopflaenge = faelfelder[fl16].offset;
+
 struct Planeintrag {
   std::uint32_t satznr;
   std::array<char, 2> ttf;  // the start date's day text: the due day
-  // The fields of its due records that are the same in every month: the master fields as
-  // trimmed, written back at their widths, then stanr and ttf.
-  std::array<char, faelfelder[fl16].offset> kopf;
+  // Its due records' first kopflaenge bytes: the master fields as trimmed, written back at
+  // their widths, then stanr and ttf. The fields after them are the month's (Faelschluss).
+  Faelsatz kopf;
 };
 
 struct Monatsplan {
@@ -49,7 +53,7 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster);
 // The fields of a due record after ttf, the same for every entry with the same due day in a
 // month: fl16 and fl17 "0" and the due date (drehdatum() of the month and the due day). A due
 // record is the entry's kopf followed by these.
-using Faelschluss = std::array<char, faellaenge - faelfelder[fl16].offset>;
+using Faelschluss = std::array<char, faellaenge - kopflaenge>;
 Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf);
 
 // The due date YYYYMMDD for a month text and a due day text: the day lowered until it is a
