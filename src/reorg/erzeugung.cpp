@@ -1,8 +1,7 @@
 #include "reorg/erzeugung.h"
 
-#include <bit>
 #include <cmath>
-#include <map>
+#include <optional>
 
 #include "dates/zahltext.h"
 #include "files/faelligkeitsdatei.h"
@@ -40,17 +39,15 @@ void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
     neu.clear();
     neu.reserve(monat.saetze.size() * faellaenge);
     // Entries with the same due day fall due on the same date of the month.
-    std::map<std::uint16_t, Faelschluss> schluesse;  // by the two bytes of ttf
+    std::vector<std::optional<Faelschluss>> schluesse(plan.tage.size());  // by Plan::tage
     for (const std::uint32_t i : monat.saetze) {
       const Planeintrag& e = plan.eintraege[i];
       if (vorhanden.enthaelt(e.satznr)) continue;
       vorhanden.setzen(e.satznr);
-      const auto tag = std::bit_cast<std::uint16_t>(e.ttf);
-      auto schluss = schluesse.find(tag);
-      if (schluss == schluesse.end())
-        schluss = schluesse.emplace(tag, faelschluss(monat.text, e.ttf)).first;
+      std::optional<Faelschluss>& schluss = schluesse[e.tag];
+      if (!schluss) schluss = faelschluss(monat.text, plan.tage[e.tag]);
       neu.insert(neu.end(), e.kopf.bytes.begin(), e.kopf.bytes.begin() + kopflaenge);
-      neu.insert(neu.end(), schluss->second.begin(), schluss->second.end());
+      neu.insert(neu.end(), schluss->begin(), schluss->end());
     }
     datei.anhaengen(neu);
     datei.schliessen();

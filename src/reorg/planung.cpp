@@ -33,14 +33,18 @@ void stammfelder(const Stamsatz& s, Faelsatz& f) {
   }
 }
 
-// Fills the plan entry of a master record, in place.
-void eintragen(Planeintrag& e, const Stamsatz& satz, std::uint32_t satznr,
-               const std::string& dattag) {
+// Fills the plan entry of a master record, in place; tagnummern numbers the due day texts.
+void eintragen(Plan& plan, std::map<std::array<char, 2>, std::uint32_t>& tagnummern,
+               const Stamsatz& satz, std::uint32_t satznr, const std::string& dattag) {
+  Planeintrag& e = plan.eintraege.emplace_back();
   e.satznr = satznr;
-  e.ttf = {dattag[0], dattag[1]};
+  const std::array<char, 2> tag = {dattag[0], dattag[1]};
+  const auto [nummer, neu] = tagnummern.try_emplace(tag, plan.tage.size());
+  if (neu) plan.tage.push_back(tag);
+  e.tag = nummer->second;
   stammfelder(satz, e.kopf);
   e.kopf.setze(stanr, std::to_string(satznr));
-  e.kopf.setze(ttf, std::string_view(e.ttf.data(), 2));
+  e.kopf.setze(ttf, std::string_view(tag.data(), 2));
 }
 
 // A month in which a due date can become valid: a whole key and a month part from 1 to 12
@@ -73,6 +77,7 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
   const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
   plan.eintraege.reserve(letzter);
   std::string intervalltext, anfang, ende, dattag;
+  std::map<std::array<char, 2>, std::uint32_t> tagnummern;
   const double jetztjahr = std::floor(fenster.jetztmon / 100);
   for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
     const Stamsatz satz = stam.satz(satznr);
@@ -107,7 +112,7 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
           auto [m, neu] = plan.monate.try_emplace(stichmon);
           if (neu) m->second.text = monatstext(stichmon);
           if (!neu || planbarer_monat(stichmon, m->second.text)) {
-            if (!eingetragen) eintragen(plan.eintraege.emplace_back(), satz, satznr, dattag);
+            if (!eingetragen) eintragen(plan, tagnummern, satz, satznr, dattag);
             eingetragen = true;
             m->second.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
           } else {

@@ -22,7 +22,7 @@ inline constexpr std::size_t kopflaenge = faelfelder[fl16].offset;
 
 struct Planeintrag {
   std::uint32_t satznr;
-  std::array<char, 2> ttf;  // the start date's day text: the due day
+  std::uint32_t tag;  // its due day, the start date's day text: an index into Plan::tage
   // Its due records' first kopflaenge bytes: the master fields as trimmed, written back at
   // their widths, then stanr and ttf. The fields after them are the month's (Faelschluss).
   Faelsatz kopf;
@@ -34,8 +34,9 @@ struct Monatsplan {
 };
 
 struct Plan {
-  std::vector<Planeintrag> eintraege;   // active, plannable entries in record order
-  std::map<double, Monatsplan> monate;  // by month key, ascending
+  std::vector<Planeintrag> eintraege;     // active, plannable entries in record order
+  std::vector<std::array<char, 2>> tage;  // the entries' distinct due day texts
+  std::map<double, Monatsplan> monate;    // by month key, ascending
 };
 
 // jetztmon = jahrnr * 100 + monatnr, schlussmon the same month of the next year.
