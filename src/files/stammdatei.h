@@ -2,6 +2,7 @@
 // The master file stam.DAT of standing entries: 333-byte records, record 1 is no entry.
 // Read once, whole, up to the highest record number a due record can name.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "files/datenverzeichnis.h"
@@ -21,6 +22,10 @@ class Stammdatei {
   std::uint64_t gelesen() const { return bytes_.size() / stamlaenge; }
   // Record n (1 .. gelesen()); below 1 is code 63.
   Stamsatz satz(std::uint64_t n) const;
+  // The bytes of record n, which must be one of 1 .. gelesen().
+  std::span<const char, stamlaenge> satzbytes(std::uint64_t n) const {
+    return std::span<const char, stamlaenge>(bytes_.data() + (n - 1) * stamlaenge, stamlaenge);
+  }
 
  private:
   Stammdatei(std::vector<char> bytes, std::uint64_t laenge);

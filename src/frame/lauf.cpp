@@ -24,7 +24,7 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k) {
 
   const Stammdatei stam = Stammdatei::lesen(dv, hoechste_satznr);
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
-  erzeuge(dv, plane(stam, fenster));
+  erzeuge(dv, stam, plane(stam, fenster));
 
   const std::vector<std::string> alt = erhebe(dv, fenster.jetztmon);
   uebertrage(dv, faelname(fenster.jetztmon), alt);

@@ -1,5 +1,6 @@
 #include "reorg/erzeugung.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -30,14 +31,15 @@ void Satznummern::aufnehmen(std::span<const char> saetze) {
       da_[nummer] = true;
 }
 
-void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
+void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan) {
+  // The new records of a month; it only grows, each month writes over the previous one's.
   std::vector<char> neu;
   for (const auto& [schluessel, monat] : plan.monate) {
     Faelligkeitsdatei datei(dv, "FL" + monat.text + ".DAT", true);
     Satznummern vorhanden;
     datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
-    neu.clear();
-    neu.reserve(monat.saetze.size() * faellaenge);
+    neu.resize(std::max(neu.size(), monat.saetze.size() * faellaenge));
+    std::size_t neue = 0;
     // Entries with the same due day fall due on the same date of the month.
     std::vector<std::optional<Faelschluss>> schluesse(plan.tage.size());  // by Plan::tage
     for (const std::uint32_t i : monat.saetze) {
@@ -46,10 +48,10 @@ void erzeuge(Datenverzeichnis& dv, const Plan& plan) {
       vorhanden.setzen(e.satznr);
       std::optional<Faelschluss>& schluss = schluesse[e.tag];
       if (!schluss) schluss = faelschluss(monat.text, plan.tage[e.tag]);
-      neu.insert(neu.end(), e.kopf.bytes.begin(), e.kopf.bytes.begin() + kopflaenge);
-      neu.insert(neu.end(), schluss->begin(), schluss->end());
+      faelsatz(stam, e, *schluss,
+               std::span<char, faellaenge>(neu.data() + neue++ * faellaenge, faellaenge));
     }
-    datei.anhaengen(neu);
+    datei.anhaengen(std::span<const char>(neu).first(neue * faellaenge));
     datei.schliessen();
   }
 }

@@ -11,7 +11,7 @@
 
 namespace fael {
 
-void erzeuge(Datenverzeichnis& dv, const Plan& plan);
+void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan);
 
 // The master record number that a stanr field stands for: its numeric value when that is a
 // whole number from 1 to 9999, otherwise 0.

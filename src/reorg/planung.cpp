@@ -21,16 +21,9 @@ const std::string& getrimmt(const Stamsatz& s, FeldNr nr, std::string& text) {
   return text;
 }
 
-// The master fields of the due records: sta01 to sta12 as trimmed and written back at their
-// widths, sta13 as read. Trimming takes only the padding blanks that the width puts back, so
-// every field keeps its bytes, except one that starts with NUL: it was never written,
-// feldkurz empties it, and it goes back as blanks.
-void stammfelder(const Stamsatz& s, Faelsatz& f) {
-  std::copy_n(s.bytes.begin(), stamlaenge, f.bytes.begin());
-  for (std::size_t i = 0; i < stamfeldanzahl; ++i) {
-    const auto nr = static_cast<FeldNr>(i);
-    if (nr != sta13 && s.feld(nr).front() == '\0') f.setze(nr, "");
-  }
+// A master field other than sta13 that starts with NUL: it was never written.
+bool ungeschrieben(const Feld& f, FeldNr nr, const char* satz) {
+  return nr != sta13 && satz[f.offset] == '\0';
 }
 
 // Fills the plan entry of a master record, in place; tagnummern numbers the due day texts.
@@ -42,9 +35,12 @@ void eintragen(Plan& plan, std::map<std::array<char, 2>, std::uint32_t>& tagnumm
   const auto [nummer, neu] = tagnummern.try_emplace(tag, plan.tage.size());
   if (neu) plan.tage.push_back(tag);
   e.tag = nummer->second;
-  stammfelder(satz, e.kopf);
-  e.kopf.setze(stanr, std::to_string(satznr));
-  e.kopf.setze(ttf, std::string_view(tag.data(), 2));
+  const std::string text = std::to_string(satznr);  // at most four digits
+  e.stanr.fill(' ');
+  std::copy(text.begin(), text.end(), e.stanr.begin());
+  e.ungeschrieben = false;
+  for (std::size_t i = 0; i < stamfeldanzahl; ++i)
+    e.ungeschrieben |= ungeschrieben(faelfelder[i], static_cast<FeldNr>(i), satz.bytes.data());
 }
 
 // A month in which a due date can become valid: a whole key and a month part from 1 to 12
@@ -147,14 +143,29 @@ std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
   return dez.size() > 8 ? dez.substr(dez.size() - 8) : dez;
 }
 
-Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf) {
+Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> tag) {
   Faelsatz f;
+  f.setze(ttf, std::string_view(tag.data(), 2));
   f.setze(fl16, "0");
   f.setze(fl17, "0");
-  f.setze(drehdat, drehdatum(monatstext, ttf));
+  f.setze(drehdat, drehdatum(monatstext, tag));
   Faelschluss schluss;
-  std::copy(f.bytes.begin() + kopflaenge, f.bytes.end(), schluss.begin());
+  std::copy(f.bytes.begin() + faelfelder[ttf].offset, f.bytes.end(), schluss.begin());
   return schluss;
+}
+
+void faelsatz(const Stammdatei& stam, const Planeintrag& eintrag, const Faelschluss& schluss,
+              std::span<char, faellaenge> satz) {
+  const std::span<const char, stamlaenge> stamm = stam.satzbytes(eintrag.satznr);
+  std::copy(stamm.begin(), stamm.end(), satz.begin());
+  // Trimming takes only the padding blanks that the width puts back, so every field keeps its
+  // bytes, except one that was never written: feldkurz empties it, and it goes back as blanks.
+  if (eintrag.ungeschrieben)
+    for (std::size_t i = 0; i < stamfeldanzahl; ++i)
+      if (ungeschrieben(faelfelder[i], static_cast<FeldNr>(i), stamm.data()))
+        std::fill_n(satz.begin() + faelfelder[i].offset, faelfelder[i].breite, ' ');
+  std::copy(eintrag.stanr.begin(), eintrag.stanr.end(), satz.begin() + faelfelder[stanr].offset);
+  std::copy(schluss.begin(), schluss.end(), satz.begin() + faelfelder[ttf].offset);
 }
 
 }  // namespace fael

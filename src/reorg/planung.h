@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,11 @@ namespace fael {
 // Highest master record number that fits the four characters of stanr.
 inline constexpr std::uint32_t hoechste_satznr = 9999;
 
-// The fields at the start of a due record that are the same in every month of an entry: the
-// master fields, stanr and ttf.
-inline constexpr std::size_t kopflaenge = faelfelder[fl16].offset;
-
 struct Planeintrag {
   std::uint32_t satznr;
-  std::uint32_t tag;  // its due day, the start date's day text: an index into Plan::tage
-  // Its due records' first kopflaenge bytes: the master fields as trimmed, written back at
-  // their widths, then stanr and ttf. The fields after them are the month's (Faelschluss).
-  Faelsatz kopf;
+  std::uint32_t tag;          // its due day, the start date's day text: an index into Plan::tage
+  std::array<char, 4> stanr;  // satznr as the text of the field
+  bool ungeschrieben;         // a master field other than sta13 starts with NUL
 };
 
 struct Monatsplan {
@@ -51,11 +47,15 @@ int intervall(const std::string& sta04);
 
 Plan plane(const Stammdatei& stam, const Planfenster& fenster);
 
-// The fields of a due record after ttf, the same for every entry with the same due day in a
-// month: fl16 and fl17 "0" and the due date (drehdatum() of the month and the due day). A due
-// record is the entry's kopf followed by these.
-using Faelschluss = std::array<char, faellaenge - kopflaenge>;
+// The fields of a due record from ttf on, the same for every entry with the same due day in a
+// month: ttf, fl16 and fl17 "0" and the due date (drehdatum() of the month and the due day).
+using Faelschluss = std::array<char, faellaenge - faelfelder[ttf].offset>;
 Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf);
+
+// Writes the due record of a plan entry: the fields of its master record as trimmed and written
+// back at their widths (sta13 as read), stanr, then the month's fields.
+void faelsatz(const Stammdatei& stam, const Planeintrag& eintrag, const Faelschluss& schluss,
+              std::span<char, faellaenge> satz);
 
 // The due date YYYYMMDD for a month text and a due day text: the day lowered until it is a
 // valid date of that month.
