@@ -5,27 +5,28 @@
 #
 # Rows: G first run, G second run (G's directory as a first run left it), W1, W2 (W1's
 # directory as a first run left it), W3, W4, W5 first run, W5 second run. For each row:
-#   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best of three runs
-#     (least wall time), each on a fresh copy of the prepared directory, after one warm-up
-#     run; CPU time and RSS from /usr/bin/time -f (10 ms resolution for CPU), wall time
-#     from bash's EPOCHREALTIME around it. Dirty pages of the copy are written out (sync)
-#     before every timed command; the page cache is left alone, so every figure is warm.
-#     The figures include the hand-over: faelreorg replaces itself by the stand-in
-#     qtamain.pbc, a /bin/sh script that exits at once (its cost alone is printed below).
+#   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best (least wall
+#     time) of WIEDERHOLUNGEN runs (from the environment, default 5), each on a fresh copy of
+#     the prepared directory, after one warm-up run; CPU time and RSS from /usr/bin/time -f
+#     (10 ms resolution for CPU), wall time from bash's EPOCHREALTIME around it. Dirty pages
+#     of the copy are written out (sync) before every timed command; the page cache is left
+#     alone, so every figure is warm. The figures include the hand-over: faelreorg replaces
+#     itself by the stand-in qtamain.pbc, a /bin/sh script that exits at once (its cost alone
+#     is printed below).
 #   - system calls by kind from strace of one run, counted from the program's start up to
 #     the execve of qtamain.pbc (neither execve counted);
 #   - bytes read and written by that run on files of the data directory: the sum of the
 #     return values of read/pread64/readv/preadv and write/pwrite64/writev/pwritev whose
 #     descriptor (strace -y) names a file in the data directory;
 #   - the floor: bench/boden on a fresh copy of the prepared directory, timed like the run,
-#     best of three after a warm-up. It does the file work of the run that cannot be avoided,
-#     taken from the run's strace, in one process: it reads each file's bytes once (the bytes
-#     the run read from it, in 128 KiB blocks, as cat does), writes each file's bytes once
-#     (appended, in 1 MiB writes), then makes the run's flushes and deletions in the run's
-#     order, and hands over to qtamain.pbc as the run does. So the floor is the bytes read
-#     and written, a process start and the flushes the run needs, and nothing else: no
-#     planning, no record work, no survey of the directory. The ratio is run wall time /
-#     floor wall time.
+#     best of WIEDERHOLUNGEN after a warm-up. It does the file work of the run that cannot be
+#     avoided, taken from the run's strace, in one process: it reads each file's bytes once
+#     (the bytes the run read from it, in 128 KiB blocks, as cat does), writes each file's
+#     bytes once (appended, in 1 MiB writes), then makes the run's flushes and deletions in
+#     the run's order, and hands over to qtamain.pbc as the run does. So the floor is the
+#     bytes read and written, a process start and the flushes the run needs, and nothing
+#     else: no planning, no record work, no survey of the directory. The ratio is run wall
+#     time / floor wall time.
 #
 # Scratch directories go under BUILD_DIR/bench-work and are removed at the end.
 set -euo pipefail
@@ -55,7 +56,7 @@ for werkzeug in /usr/bin/time strace; do
   fi
 done
 
-WIEDERHOLUNGEN=3
+WIEDERHOLUNGEN=${WIEDERHOLUNGEN:-5}  # best of so many runs, after one warm-up
 arbeit=$build/bench-work
 rm -rf -- "$arbeit"  # left over by an interrupted measurement
 mkdir -p -- "$arbeit"
@@ -364,7 +365,7 @@ echo "- date: $(date '+%Y-%m-%d %H:%M %Z')"
 echo "- machine: nproc $(nproc), $(uname -srm), $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "- scratch file system: $(df -T -- "$arbeit" | awk 'NR == 2 { print $2 " on " $1 }')"
 echo "- program: $("$reorg" --version), $reorg"
-echo "- best of $WIEDERHOLUNGEN runs by wall time, each on a fresh copy, after one warm-up run; page cache warm"
+echo "- best of $WIEDERHOLUNGEN runs by wall time (WIEDERHOLUNGEN=$WIEDERHOLUNGEN), each on a fresh copy, after one warm-up run; page cache warm"
 echo
 echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor flushes/deletions | ratio (wall) |"
 echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---:|"
