@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string_view>
 
@@ -87,6 +88,54 @@ struct Datumsfall {
   std::string sta04, sta07, sta08;
   std::vector<std::string> drehdaten;
 };
+
+// Random entries of every interval, started and ended anywhere from 1995 to 2030, planned on
+// the first of each month of 2003: each file of the window holds exactly the entries whose
+// series (start month, then every interval, not after the end month) reaches its month,
+// counted month by month.
+TEST(Erzeugung, FaelligeMonateWieMonatFuerMonatGezaehlt) {
+  const std::pair<const char*, int> intervalle[] = {
+      {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
+      {"viertelj\x84hrlich", 3}, {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12}};
+  std::mt19937 z(1995);
+  struct Reihe {
+    int intervall, anfang, ende;  // months counted from year 0
+  };
+  std::vector<Eintrag> eintraege;
+  std::vector<Reihe> reihen;
+  const auto datum = [](int monate) {
+    const int jahr = monate / 12, monat = monate % 12 + 1;
+    return std::string(monat < 10 ? "15.0" : "15.") + std::to_string(monat) + "." +
+           std::to_string(jahr);
+  };
+  for (int i = 0; i < 400; ++i) {
+    const auto& [text, intervall] = intervalle[z() % 6];
+    const int anfang = 1995 * 12 + static_cast<int>(z() % (36 * 12));
+    const int ende = anfang + static_cast<int>(z() % (12 * 12)) - 6;
+    eintraege.push_back({text, datum(anfang), datum(ende)});
+    reihen.push_back({intervall, anfang, ende});
+  }
+  for (int monat = 1; monat <= 12; ++monat) {
+    SCOPED_TRACE("heute 01." + std::to_string(monat) + ".2003");
+    Verzeichnis v({1, monat, 2003});
+    v.datei("stam.DAT", stamdatei(eintraege));
+    ASSERT_EQ(lauf(v.p), 0);
+    const int jetzt = 2003 * 12 + monat - 1;
+    std::map<std::string, std::vector<std::string>> erwartet;
+    for (std::size_t i = 0; i < reihen.size(); ++i)
+      for (int m = reihen[i].anfang; m <= reihen[i].ende && m <= jetzt + 12;
+           m += reihen[i].intervall)
+        if (m >= jetzt) {
+          const std::string nummer = std::to_string(i + 2);
+          erwartet["FL" + std::to_string(m / 12 * 100 + m % 12 + 1) + ".DAT"].push_back(
+              nummer + std::string(4 - nummer.size(), ' '));
+        }
+    std::map<std::string, std::vector<std::string>> gefunden;
+    for (const std::string& name : v.faeldateien())
+      gefunden[name] = feldwerte(v.inhalt(name), stanr);
+    EXPECT_EQ(gefunden, erwartet);
+  }
+}
 
 TEST(Erzeugung, FaelligkeitstagInKurzenMonaten) {
   const Datumsfall faelle[] = {

@@ -75,6 +75,7 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
   std::string intervalltext, anfang, ende, dattag;
   std::map<std::array<char, 2>, std::uint32_t> tagnummern;
   const double jetztjahr = std::floor(fenster.jetztmon / 100);
+  const double jetztmonat = fenster.jetztmon - jetztjahr * 100;
   for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
     const Stamsatz satz = stam.satz(satznr);
     if (satz.feld(sta13) == "0") continue;
@@ -96,10 +97,12 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster) {
     for (;;) {
       if (fenster.jetztmon > stichmon || startmon > stichmon) {
         // Before the window: whole years can be skipped at once, since every interval
-        // divides twelve and the series keeps its phase.
-        if (stichjahr + 1 < jetztjahr && stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) &&
+        // divides twelve and the series keeps its phase, up to the last year in which the
+        // same month still lies before the window.
+        const double bis = stichmonat < jetztmonat ? jetztjahr : jetztjahr - 1;
+        if (stichjahr < bis && stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) &&
             ganz(stichmonat))
-          stichjahr = static_cast<float>(jetztjahr - 1);
+          stichjahr = static_cast<float>(bis);
       } else if (fenster.schlussmon < stichmon || endmon < stichmon) {
         break;
       } else {
