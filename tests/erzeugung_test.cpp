@@ -90,9 +90,9 @@ struct Datumsfall {
 };
 
 // Random entries of every interval, started and ended anywhere from 1995 to 2030, planned on
-// the first of each month of 2003: each file of the window holds exactly the entries whose
-// series (start month, then every interval, not after the end month) reaches its month,
-// counted month by month.
+// the first of each month of 2003: each file of the window holds exactly the due records of
+// the entries whose series (start month, then every interval, not after the end month)
+// reaches its month, counted month by month, byte for byte and in master record order.
 TEST(Erzeugung, FaelligeMonateWieMonatFuerMonatGezaehlt) {
   const std::pair<const char*, int> intervalle[] = {
       {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
@@ -112,7 +112,8 @@ TEST(Erzeugung, FaelligeMonateWieMonatFuerMonatGezaehlt) {
     const auto& [text, intervall] = intervalle[z() % 6];
     const int anfang = 1995 * 12 + static_cast<int>(z() % (36 * 12));
     const int ende = anfang + static_cast<int>(z() % (12 * 12)) - 6;
-    eintraege.push_back({text, datum(anfang), datum(ende)});
+    eintraege.push_back({text, datum(anfang), datum(ende), "1", "Kunde " + std::to_string(i),
+                         std::to_string(z() % 100000) + ",00"});
     reihen.push_back({intervall, anfang, ende});
   }
   for (int monat = 1; monat <= 12; ++monat) {
@@ -126,13 +127,17 @@ TEST(Erzeugung, FaelligeMonateWieMonatFuerMonatGezaehlt) {
       for (int m = reihen[i].anfang; m <= reihen[i].ende && m <= jetzt + 12;
            m += reihen[i].intervall)
         if (m >= jetzt) {
-          const std::string nummer = std::to_string(i + 2);
-          erwartet["FL" + std::to_string(m / 12 * 100 + m % 12 + 1) + ".DAT"].push_back(
-              nummer + std::string(4 - nummer.size(), ' '));
+          const std::string schluessel = std::to_string(m / 12 * 100 + m % 12 + 1);
+          const Faelsatz f =
+              faelsatz(static_cast<int>(i + 2), schluessel + "15", "0", eintraege[i]);
+          erwartet["FL" + schluessel + ".DAT"].emplace_back(f.bytes.begin(), f.bytes.end());
         }
     std::map<std::string, std::vector<std::string>> gefunden;
-    for (const std::string& name : v.faeldateien())
-      gefunden[name] = feldwerte(v.inhalt(name), stanr);
+    for (const std::string& name : v.faeldateien()) {
+      const Bytes& b = v.inhalt(name);
+      for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+        gefunden[name].emplace_back(b.data() + pos, faellaenge);
+    }
     EXPECT_EQ(gefunden, erwartet);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "dates/zahltext.h"
@@ -32,13 +33,19 @@ void Satznummern::aufnehmen(std::span<const char> saetze) {
 }
 
 void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan) {
-  // The new records of a month; it only grows, each month writes over the previous one's.
+  // The new records of a month, in a buffer kept from month to month (it only grows). Where a
+  // record goes to the place that held the same entry's record in the previous month, only
+  // the month's fields are written: an entry that falls due every month mostly keeps its
+  // place.
   std::vector<char> neu;
+  constexpr std::uint32_t keiner = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> eintrag_am_platz;  // the plan entry whose record each place holds
   for (const auto& [schluessel, monat] : plan.monate) {
     Faelligkeitsdatei datei(dv, "FL" + monat.text + ".DAT", true);
     Satznummern vorhanden;
     datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
     neu.resize(std::max(neu.size(), monat.saetze.size() * faellaenge));
+    eintrag_am_platz.resize(neu.size() / faellaenge, keiner);
     std::size_t neue = 0;
     // Entries with the same due day fall due on the same date of the month.
     std::vector<std::optional<Faelschluss>> schluesse(plan.tage.size());  // by Plan::tage
@@ -48,8 +55,10 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan) {
       vorhanden.setzen(e.satznr);
       std::optional<Faelschluss>& schluss = schluesse[e.tag];
       if (!schluss) schluss = faelschluss(monat.text, plan.tage[e.tag]);
-      faelsatz(stam, e, *schluss,
-               std::span<char, faellaenge>(neu.data() + neue++ * faellaenge, faellaenge));
+      const std::span<char, faellaenge> satz(neu.data() + neue * faellaenge, faellaenge);
+      if (eintrag_am_platz[neue] != i) eintragsfelder(stam, e, satz);
+      eintrag_am_platz[neue++] = i;
+      monatsfelder(*schluss, satz);
     }
     datei.anhaengen(std::span<const char>(neu).first(neue * faellaenge));
     datei.schliessen();

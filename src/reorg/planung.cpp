@@ -157,8 +157,8 @@ Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> tag) 
   return schluss;
 }
 
-void faelsatz(const Stammdatei& stam, const Planeintrag& eintrag, const Faelschluss& schluss,
-              std::span<char, faellaenge> satz) {
+void eintragsfelder(const Stammdatei& stam, const Planeintrag& eintrag,
+                    std::span<char, faellaenge> satz) {
   const std::span<const char, stamlaenge> stamm = stam.satzbytes(eintrag.satznr);
   std::copy(stamm.begin(), stamm.end(), satz.begin());
   // Trimming takes only the padding blanks that the width puts back, so every field keeps its
@@ -168,6 +168,9 @@ void faelsatz(const Stammdatei& stam, const Planeintrag& eintrag, const Faelschl
       if (ungeschrieben(faelfelder[i], static_cast<FeldNr>(i), stamm.data()))
         std::fill_n(satz.begin() + faelfelder[i].offset, faelfelder[i].breite, ' ');
   std::copy(eintrag.stanr.begin(), eintrag.stanr.end(), satz.begin() + faelfelder[stanr].offset);
+}
+
+void monatsfelder(const Faelschluss& schluss, std::span<char, faellaenge> satz) {
   std::copy(schluss.begin(), schluss.end(), satz.begin() + faelfelder[ttf].offset);
 }
 

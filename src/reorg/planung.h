@@ -52,10 +52,12 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster);
 using Faelschluss = std::array<char, faellaenge - faelfelder[ttf].offset>;
 Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf);
 
-// Writes the due record of a plan entry: the fields of its master record as trimmed and written
-// back at their widths (sta13 as read), stanr, then the month's fields.
-void faelsatz(const Stammdatei& stam, const Planeintrag& eintrag, const Faelschluss& schluss,
-              std::span<char, faellaenge> satz);
+// A due record of a plan entry is written in two parts: the fields that are the same in every
+// month, those of its master record as trimmed and written back at their widths (sta13 as
+// read) and stanr; then the month's fields.
+void eintragsfelder(const Stammdatei& stam, const Planeintrag& eintrag,
+                    std::span<char, faellaenge> satz);
+void monatsfelder(const Faelschluss& schluss, std::span<char, faellaenge> satz);
 
 // The due date YYYYMMDD for a month text and a due day text: the day lowered until it is a
 // valid date of that month.
