@@ -10,9 +10,9 @@
 //       ended, most running, about 5 % inactive; no due-date file.
 //   W3  W1's master file and the due-date files of the 36 months before today's month,
 //       9999 due records each, about half of them open.
-//   W5  the same for the 120 months before today's month: a decade of backlog.
 //   W4  a small directory as found at a customer: 50 entries and the due-date files of
 //       the 12 months before today's month with 3 to 8 records each.
+//   W5  W3 for the 120 months before today's month: a decade of backlog.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -48,9 +48,9 @@ constexpr char hilfe[] =
     "      abgelaufen, etwa 5 % inaktiv; keine Faelligkeitsdatei\n"
     "  W3  die stam.DAT von W1 und die Faelligkeitsdateien der 36 Monate vor dem laufenden\n"
     "      Monat mit je 9999 Saetzen, etwa die Haelfte offen (zusammen etwa 129 MB)\n"
-    "  W5  wie W3, aber die 120 Monate vor dem laufenden Monat (zusammen etwa 433 MB)\n"
     "  W4  50 Eintraege und die Faelligkeitsdateien der 12 Monate vor dem laufenden Monat\n"
     "      mit je 3 bis 8 Saetzen\n"
+    "  W5  wie W3, aber die 120 Monate vor dem laufenden Monat (zusammen etwa 433 MB)\n"
     "Dazu qtamain.pbc, ein Ersatz fuer das Hauptmenue, der sofort endet.\n"
     "\n"
     "  --heute JJJJ-MM-TT  Stichtag (Vorgabe: das heutige Datum); gleiche Last und gleicher\n"
