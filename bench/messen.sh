@@ -7,7 +7,7 @@
 # directory as a first run left it), W3, W4, W5 first run, W5 second run. For each row:
 #   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best (least wall
 #     time) of WIEDERHOLUNGEN runs (from the environment, default 5), each on a fresh copy of
-#     the prepared directory, after one warm-up run; CPU time and RSS from /usr/bin/time -f
+#     the prepared directory, after one warm-up run, taking turns with the floor runs; CPU time and RSS from /usr/bin/time -f
 #     (10 ms resolution for CPU), wall time from bash's EPOCHREALTIME around it. Dirty pages
 #     of the copy are written out (sync) before every timed command; the page cache is left
 #     alone, so every figure is warm. The figures include the hand-over: faelreorg replaces
@@ -19,7 +19,7 @@
 #     return values of read/pread64/readv/preadv and write/pwrite64/writev/pwritev whose
 #     descriptor (strace -y) names a file in the data directory;
 #   - the floor: bench/boden on a fresh copy of the prepared directory, timed like the run,
-#     best of WIEDERHOLUNGEN after a warm-up. It does the file work of the run that cannot be
+#     best of WIEDERHOLUNGEN after a warm-up, each right after a run. It does the file work of the run that cannot be
 #     avoided, taken from the run's strace, in one process: it reads each file's bytes once
 #     (the bytes the run read from it, in 128 KiB blocks, as cat does), writes each file's
 #     bytes once (appended, in 1 MiB writes), then makes the run's flushes and deletions in
@@ -104,24 +104,13 @@ zeitnahme() {
   T_RSS_KIB=$rss
 }
 
-# beste: keeps the T_* figures in B_* when their wall time is the least so far.
-beste_zuruecksetzen() { B_WALL_US=; }
+# beste P: keeps the T_* figures in P_WALL_US, P_CPU_MS and P_RSS_KIB when their wall time is
+# the least so far (P_WALL_US empty: none yet).
 beste() {
-  if [[ -z $B_WALL_US || $T_WALL_US -lt $B_WALL_US ]]; then
-    B_WALL_US=$T_WALL_US B_CPU_MS=$T_CPU_MS B_RSS_KIB=$T_RSS_KIB
+  local -n wall=${1}_WALL_US cpu=${1}_CPU_MS rss=${1}_RSS_KIB
+  if [[ -z $wall || $T_WALL_US -lt $wall ]]; then
+    wall=$T_WALL_US cpu=$T_CPU_MS rss=$T_RSS_KIB
   fi
-}
-
-# laeufe SRC: best of WIEDERHOLUNGEN runs of faelreorg, each on a fresh copy of SRC.
-laeufe() {
-  local i
-  beste_zuruecksetzen
-  for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
-    frische_kopie "$1"
-    zeitnahme "$KOPIE" "$reorg"
-    rm -rf -- "$KOPIE"
-    beste
-  done
 }
 
 # boden_einmal SRC PLAN: one floor run on a fresh copy of SRC.
@@ -131,14 +120,21 @@ boden_einmal() {
   rm -rf -- "$KOPIE"
 }
 
-# boden SRC PLAN: warm-up, then the best of WIEDERHOLUNGEN floor runs.
-boden() {
+# messreihe SRC PLAN: a floor run to warm up, then WIEDERHOLUNGEN rounds of one run of
+# faelreorg and one floor run, each on a fresh copy of SRC. Run and floor take turns, so that
+# both meet the same load of the shared machine. The best of each (least wall time) goes to
+# R_* and F_*.
+messreihe() {
   local i
   boden_einmal "$1" "$2"
-  beste_zuruecksetzen
+  R_WALL_US='' R_CPU_MS='' R_RSS_KIB='' F_WALL_US='' F_CPU_MS='' F_RSS_KIB=''
   for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+    frische_kopie "$1"
+    zeitnahme "$KOPIE" "$reorg"
+    rm -rf -- "$KOPIE"
+    beste R
     boden_einmal "$1" "$2"
-    beste
+    beste F
   done
 }
 
@@ -312,11 +308,9 @@ messen() {
   zaehlen "$KOPIE" "$plan"
   rm -rf -- "$KOPIE"
 
-  laeufe "$src"
-  local wall=$B_WALL_US cpu=$B_CPU_MS rss=$B_RSS_KIB
-
-  boden "$src" "$plan"
-  local bwall=$B_WALL_US bcpu=$B_CPU_MS brss=$B_RSS_KIB
+  messreihe "$src" "$plan"
+  local wall=$R_WALL_US cpu=$R_CPU_MS rss=$R_RSS_KIB
+  local bwall=$F_WALL_US bcpu=$F_CPU_MS brss=$F_RSS_KIB
   local bsys bschritte
   bsys=$(boden_aufrufe "$src" "$plan")
   bschritte=$(awk '$1 ~ /sichern$/ { f++ } $1 == "loeschen" { l++ } END { printf "%d/%d", f, l }' "$plan")
@@ -352,12 +346,12 @@ messen "W5 (1st run)" "$arbeit/last.W5" nach.W5
 messen "W5 (2nd run)" "$arbeit/nach.W5"
 
 # The hand-over stand-in alone, which every run and floor figure includes.
-beste_zuruecksetzen
+E_WALL_US='' E_RSS_KIB=''
 for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
   zeitnahme "$arbeit/last.W4" ./qtamain.pbc
-  beste
+  beste E
 done
-standin_wall=$B_WALL_US standin_rss=$B_RSS_KIB
+standin_wall=$E_WALL_US standin_rss=$E_RSS_KIB
 
 echo "# faelreorg benchmark"
 echo
@@ -365,7 +359,7 @@ echo "- date: $(date '+%Y-%m-%d %H:%M %Z')"
 echo "- machine: nproc $(nproc), $(uname -srm), $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "- scratch file system: $(df -T -- "$arbeit" | awk 'NR == 2 { print $2 " on " $1 }')"
 echo "- program: $("$reorg" --version), $reorg"
-echo "- best of $WIEDERHOLUNGEN runs by wall time (WIEDERHOLUNGEN=$WIEDERHOLUNGEN), each on a fresh copy, after one warm-up run; page cache warm"
+echo "- best of $WIEDERHOLUNGEN runs by wall time (WIEDERHOLUNGEN=$WIEDERHOLUNGEN), each on a fresh copy, after one warm-up run; runs and floor runs take turns; page cache warm"
 echo
 echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor flushes/deletions | ratio (wall) |"
 echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---:|"
