@@ -4,24 +4,29 @@
 # passes or fails on a clock.
 #
 # Rows: G first run, G second run (G's directory as a first run left it), W1, W2 (W1's
-# directory as a first run left it), W3, W4. For each row:
-#   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best of three runs
-#     (least wall time), each on a fresh copy of the prepared directory, after one warm-up
-#     run; CPU time and RSS from /usr/bin/time -f (10 ms resolution for CPU), wall time
-#     from bash's EPOCHREALTIME around it. Dirty pages of the copy are written out (sync)
-#     before every timed command; the page cache is left alone, so every figure is warm.
-#     The figures include the hand-over: faelreorg replaces itself by the stand-in
-#     qtamain.pbc, a /bin/sh script that exits at once (its cost alone is printed below).
+# directory as a first run left it), W3, W4, W5 first run, W5 second run. For each row:
+#   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best (least wall
+#     time) of WIEDERHOLUNGEN runs (from the environment, default 5), each on a fresh copy of
+#     the prepared directory, after one warm-up run, taking turns with the floor runs; CPU time and RSS from /usr/bin/time -f
+#     (10 ms resolution for CPU), wall time from bash's EPOCHREALTIME around it. Dirty pages
+#     of the copy are written out (sync) before every timed command; the page cache is left
+#     alone, so every figure is warm. The figures include the hand-over: faelreorg replaces
+#     itself by the stand-in qtamain.pbc, a /bin/sh script that exits at once (its cost alone
+#     is printed below).
 #   - system calls by kind from strace of one run, counted from the program's start up to
 #     the execve of qtamain.pbc (neither execve counted);
 #   - bytes read and written by that run on files of the data directory: the sum of the
 #     return values of read/pread64/readv/preadv and write/pwrite64/writev/pwritev whose
 #     descriptor (strace -y) names a file in the data directory;
-#   - the floor: a plain copy of the prepared directory's .DAT files into a fresh directory
-#     (cp reads each input byte once and writes it once), plus, where the run writes more
-#     than the inputs hold, the difference written to one more file with head -c from
-#     /dev/zero; run as one sh -c, timed like the run, best of three after a warm-up.
-#     The ratio is run wall time / floor wall time.
+#   - the floor: bench/boden on a fresh copy of the prepared directory, timed like the run,
+#     best of WIEDERHOLUNGEN after a warm-up, each right after a run. It does the file work of the run that cannot be
+#     avoided, taken from the run's strace, in one process: it reads each file's bytes once
+#     (the bytes the run read from it, in 128 KiB blocks, as cat does), writes each file's
+#     bytes once (appended, in 1 MiB writes), then makes the run's flushes and deletions in
+#     the run's order, and hands over to qtamain.pbc as the run does. So the floor is the
+#     bytes read and written, a process start and the flushes the run needs, and nothing
+#     else: no planning, no record work, no survey of the directory. The ratio is run wall
+#     time / floor wall time.
 #
 # Scratch directories go under BUILD_DIR/bench-work and are removed at the end.
 set -euo pipefail
@@ -37,7 +42,8 @@ if ! build=$(cd -- "$1" 2> /dev/null && pwd -P); then
 fi
 reorg=$build/faelreorg
 werklast=$build/bench/werklast
-for programm in "$reorg" "$werklast"; do
+boden=$build/bench/boden
+for programm in "$reorg" "$werklast" "$boden"; do
   if [[ ! -x $programm ]]; then
     echo "messen.sh: $programm fehlt; zuerst mit den Messlasten bauen:" \
       "cmake -S . -B $1 -DCMAKE_BUILD_TYPE=Release -DFAEL_BENCH=ON && cmake --build $1" >&2
@@ -51,7 +57,7 @@ for werkzeug in /usr/bin/time strace; do
   fi
 done
 
-WIEDERHOLUNGEN=3
+WIEDERHOLUNGEN=${WIEDERHOLUNGEN:-5}  # best of so many runs, after one warm-up
 arbeit=$build/bench-work
 rm -rf -- "$arbeit"  # left over by an interrupted measurement
 mkdir -p -- "$arbeit"
@@ -99,68 +105,55 @@ zeitnahme() {
   T_RSS_KIB=$rss
 }
 
-# beste: keeps the T_* figures in B_* when their wall time is the least so far.
-beste_zuruecksetzen() { B_WALL_US=; }
+# beste P: keeps the T_* figures in P_WALL_US, P_CPU_MS and P_RSS_KIB when their wall time is
+# the least so far (P_WALL_US empty: none yet).
 beste() {
-  if [[ -z $B_WALL_US || $T_WALL_US -lt $B_WALL_US ]]; then
-    B_WALL_US=$T_WALL_US B_CPU_MS=$T_CPU_MS B_RSS_KIB=$T_RSS_KIB
+  local -n wall=${1}_WALL_US cpu=${1}_CPU_MS rss=${1}_RSS_KIB
+  if [[ -z $wall || $T_WALL_US -lt $wall ]]; then
+    wall=$T_WALL_US cpu=$T_CPU_MS rss=$T_RSS_KIB
   fi
 }
 
-# laeufe SRC: best of WIEDERHOLUNGEN runs of faelreorg, each on a fresh copy of SRC.
-laeufe() {
+# boden_einmal SRC PLAN: one floor run on a fresh copy of SRC.
+boden_einmal() {
+  frische_kopie "$1"
+  zeitnahme "$KOPIE" "$boden" "$KOPIE" "$2"
+  rm -rf -- "$KOPIE"
+}
+
+# messreihe SRC PLAN: a floor run to warm up, then WIEDERHOLUNGEN rounds of one run of
+# faelreorg and one floor run, each on a fresh copy of SRC. Run and floor take turns, so that
+# both meet the same load of the shared machine. The best of each (least wall time) goes to
+# R_* and F_*.
+messreihe() {
   local i
-  beste_zuruecksetzen
+  boden_einmal "$1" "$2"
+  R_WALL_US='' R_CPU_MS='' R_RSS_KIB='' F_WALL_US='' F_CPU_MS='' F_RSS_KIB=''
   for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
     frische_kopie "$1"
     zeitnahme "$KOPIE" "$reorg"
     rm -rf -- "$KOPIE"
-    beste
-  done
-}
-
-# boden_einmal SRC EXTRA: one floor copy into a fresh directory.
-boden_nr=0
-boden_einmal() {
-  boden_nr=$((boden_nr + 1))
-  local ziel=$arbeit/boden.$boden_nr
-  mkdir -- "$ziel"
-  # shellcheck disable=SC2016 # the positional parameters are those of sh -c
-  if [[ $2 -gt 0 ]]; then
-    zeitnahme "$ziel" sh -c 'cp -r -- "$1"/*.DAT . && head -c "$2" /dev/zero > zusatz.DAT' sh "$1" "$2"
-  else
-    zeitnahme "$ziel" sh -c 'cp -r -- "$1"/*.DAT .' sh "$1"
-  fi
-  rm -rf -- "$ziel"
-}
-
-# boden SRC EXTRA: warm-up, then the best of WIEDERHOLUNGEN floor copies.
-boden() {
-  local i
-  boden_einmal "$1" "$2"
-  beste_zuruecksetzen
-  for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+    beste R
     boden_einmal "$1" "$2"
-    beste
+    beste F
   done
 }
 
-# boden_aufrufe SRC EXTRA: the system calls of one floor copy (strace -f -c, all processes).
+# boden_aufrufe SRC PLAN: the system calls of one floor run (strace -f -c, the hand-over's
+# shell included).
 boden_aufrufe() {
-  local ziel=$arbeit/boden.zaehlen log=$arbeit/boden.strace
-  mkdir -- "$ziel"
-  # shellcheck disable=SC2016 # the positional parameters are those of sh -c
-  (cd -- "$ziel" && strace -f -c -o "$log" sh -c \
-    'cp -r -- "$1"/*.DAT . && if [ "$2" -gt 0 ]; then head -c "$2" /dev/zero > zusatz.DAT; fi' \
-    sh "$1" "$2")
-  rm -rf -- "$ziel"
+  local log=$arbeit/boden.strace
+  frische_kopie "$1"
+  (cd -- "$KOPIE" && strace -f -c -o "$log" "$boden" "$KOPIE" "$2" > /dev/null)
+  rm -rf -- "$KOPIE"
   awk '$NF == "total" { print $(NF - 2) ~ /^[0-9]+$/ && $(NF - 1) ~ /^[0-9]+$/ ? $(NF - 2) : $(NF - 1) }' "$log"
 }
 
-# zaehlen DIR: one run of faelreorg under strace in DIR; the counts go to the array S.
+# zaehlen DIR PLAN: one run of faelreorg under strace in DIR; the counts go to the array S,
+# the floor's plan (see bench/boden.cpp) to the file PLAN.
 declare -A S
 zaehlen() {
-  local dir=$1 log=$arbeit/strace.log
+  local dir=$1 plan=$2 log=$arbeit/strace.log
   cd -- "$dir"
   if ! strace -o "$log" -y -s 0 -e signal=none -qq "$reorg" > /dev/null 2> "$arbeit/fehler"; then
     cd -- "$arbeit"
@@ -173,7 +166,7 @@ zaehlen() {
   local art schluessel wert
   while read -r art schluessel wert; do
     if [[ $art == s ]]; then S[$schluessel]=$wert; fi
-  done < <(awk -v dir="$dir" '
+  done < <(awk -v dir="$dir" -v plan="$plan" '
     # The descriptor argument of a line, as strace -y annotates it: the path in <...>.
     function fdpfad(zeile,   rest, p) {
       rest = substr(zeile, index(zeile, "(") + 1)
@@ -183,6 +176,11 @@ zaehlen() {
       return p ? substr(rest, 1, p - 1) : ""
     }
     function im_verzeichnis(pfad) { return substr(pfad, 1, length(dir) + 1) == dir "/" }
+    function dateiname(pfad) { return substr(pfad, length(dir) + 2) }
+    function erster_text(zeile,   rest) {
+      rest = substr(zeile, index(zeile, "\"") + 1)
+      return substr(rest, 1, index(rest, "\"") - 1)
+    }
     function rueckgabe(zeile,   n, teile) {
       n = split(zeile, teile, " = ")
       return teile[n] + 0
@@ -203,14 +201,36 @@ zaehlen() {
       }
       if (name ~ /^(read|pread64|readv|preadv|preadv2)$/ && im_verzeichnis(fdpfad($0))) {
         r = rueckgabe($0)
-        if (r > 0) gelesen += r
+        if (r > 0) {
+          gelesen += r
+          d = dateiname(fdpfad($0))
+          if (!(d in lese_bytes)) lese_folge[++lese_n] = d
+          lese_bytes[d] += r
+        }
       }
       if (name ~ /^(write|pwrite64|writev|pwritev|pwritev2)$/ && im_verzeichnis(fdpfad($0))) {
         r = rueckgabe($0)
-        if (r > 0) geschrieben += r
+        if (r > 0) {
+          geschrieben += r
+          d = dateiname(fdpfad($0))
+          if (!(d in schreib_bytes)) schreib_folge[++schreib_n] = d
+          schreib_bytes[d] += r
+        }
       }
+      # flushes and deletions, in the order of the run
+      if (name ~ /^(fsync|fdatasync)$/ && rueckgabe($0) == 0) {
+        if (fdpfad($0) == dir) schritte[++schritt_n] = "verzeichnis_sichern"
+        else if (im_verzeichnis(fdpfad($0))) schritte[++schritt_n] = "sichern " dateiname(fdpfad($0))
+      }
+      if (name ~ /^(unlink|unlinkat)$/ && rueckgabe($0) == 0 && im_verzeichnis(erster_text($0)))
+        schritte[++schritt_n] = "loeschen " dateiname(erster_text($0))
     }
     END {
+      for (i = 1; i <= lese_n; i++) printf "lesen %s %.0f\n", lese_folge[i], lese_bytes[lese_folge[i]] > plan
+      for (i = 1; i <= schreib_n; i++)
+        printf "schreiben %s %.0f\n", schreib_folge[i], schreib_bytes[schreib_folge[i]] > plan
+      for (i = 1; i <= schritt_n; i++) print schritte[i] > plan
+      print "uebergabe qtamain.pbc" > plan
       split("openat close pread64 pwrite64 read write fsync fdatasync unlink unlinkat " \
             "getdents64 newfstatat fstat lseek flock ftruncate mmap brk", liste, " ")
       for (i in liste) printf "s %s %d\n", liste[i], anzahl[liste[i]]
@@ -284,35 +304,33 @@ messen() {
     rm -rf -- "$KOPIE"
   fi
 
+  local plan=$arbeit/plan.$kopie_nr
   frische_kopie "$src"
-  zaehlen "$KOPIE"
+  zaehlen "$KOPIE" "$plan"
   rm -rf -- "$KOPIE"
 
-  laeufe "$src"
-  local wall=$B_WALL_US cpu=$B_CPU_MS rss=$B_RSS_KIB
-
-  local eingabe extra geschrieben=${S[geschrieben]}
-  eingabe=$(dat_bytes "$src")
-  extra=$((geschrieben > eingabe ? geschrieben - eingabe : 0))
-  boden "$src" "$extra"
-  local bwall=$B_WALL_US bcpu=$B_CPU_MS brss=$B_RSS_KIB
-  local bsys
-  bsys=$(boden_aufrufe "$src" "$extra")
+  messreihe "$src" "$plan"
+  local wall=$R_WALL_US cpu=$R_CPU_MS rss=$R_RSS_KIB
+  local bwall=$F_WALL_US bcpu=$F_CPU_MS brss=$F_RSS_KIB
+  local bsys bschritte
+  bsys=$(boden_aufrufe "$src" "$plan")
+  bschritte=$(awk '$1 ~ /sichern$/ { f++ } $1 == "loeschen" { l++ } END { printf "%d/%d", f, l }' "$plan")
 
   local fsyncs unlinks
   fsyncs=$((S[fsync] + S[fdatasync]))
   unlinks=$((S[unlink] + S[unlinkat]))
   local verhaeltnis
   verhaeltnis=$(awk -v a="$wall" -v b="$bwall" 'BEGIN { printf "%.2f", a / b }')
-  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $bcpu | $(mib "$brss") | $bsys | $(mb "$eingabe")/$(mb $((eingabe + extra))) | $verhaeltnis |")
-  local dateien
+  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $bcpu | $(mib "$brss") | $bsys | $bschritte | $verhaeltnis |")
+  local dateien eingabe
   dateien=$(find "$src" -maxdepth 1 -name '*.DAT' | wc -l)
-  details+=("| $name | $dateien .DAT, $(mb "$eingabe") MB | ${S[daten_open]} | ${S[read]} | ${S[write]} | ${S[getdents64]} | ${S[fsync]}/${S[fdatasync]} | ${S[weitere]} | $(mb "$extra") | $nach_lauf |")
+  eingabe=$(dat_bytes "$src")
+  details+=("| $name | $dateien .DAT, $(mb "$eingabe") MB | ${S[daten_open]} | ${S[read]} | ${S[write]} | ${S[getdents64]} | ${S[fsync]}/${S[fdatasync]} | ${S[weitere]} | $nach_lauf |")
 }
 
 meldung "Messlasten nach $arbeit"
 heute=$(date +%F)
-for last in G W1 W3 W4; do
+for last in G W1 W3 W4 W5; do
   t0=$(jetzt_us)
   "$werklast" "$last" "$arbeit/last.$last" --heute "$heute" > /dev/null
   t1=$(jetzt_us)
@@ -325,15 +343,16 @@ messen "W1" "$arbeit/last.W1" nach.W1
 messen "W2 (W1, 2nd run)" "$arbeit/nach.W1"
 messen "W3" "$arbeit/last.W3"
 messen "W4" "$arbeit/last.W4"
+messen "W5 (1st run)" "$arbeit/last.W5" nach.W5
+messen "W5 (2nd run)" "$arbeit/nach.W5"
 
-# The hand-over stand-in alone, which every run figure includes.
-beste_zuruecksetzen
-boden_einmal "$arbeit/last.W4" 0 > /dev/null  # warm the shell
+# The hand-over stand-in alone, which every run and floor figure includes.
+E_WALL_US='' E_RSS_KIB=''
 for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
   zeitnahme "$arbeit/last.W4" ./qtamain.pbc
-  beste
+  beste E
 done
-standin_wall=$B_WALL_US standin_rss=$B_RSS_KIB
+standin_wall=$E_WALL_US standin_rss=$E_RSS_KIB
 
 echo "# faelreorg benchmark"
 echo
@@ -341,19 +360,19 @@ echo "- date: $(date '+%Y-%m-%d %H:%M %Z')"
 echo "- machine: nproc $(nproc), $(uname -srm), $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "- scratch file system: $(df -T -- "$arbeit" | awk 'NR == 2 { print $2 " on " $1 }')"
 echo "- program: $("$reorg" --version), $reorg"
-echo "- best of $WIEDERHOLUNGEN runs by wall time, each on a fresh copy, after one warm-up run; page cache warm"
+echo "- best of $WIEDERHOLUNGEN runs by wall time (WIEDERHOLUNGEN=$WIEDERHOLUNGEN), each on a fresh copy, after one warm-up run; runs and floor runs take turns; page cache warm"
 echo
-echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor MB read/written | ratio (wall) |"
+echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor flushes/deletions | ratio (wall) |"
 echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---:|"
 printf '%s\n' "${zeilen[@]}"
 echo
-echo "| workload | prepared directory | openat of data files | read | write | getdents64 | fsync/fdatasync | other kinds | floor extra MB | after the run |"
-echo "|---|---|---:|---:|---:|---:|---|---|---:|---|"
+echo "| workload | prepared directory | openat of data files | read | write | getdents64 | fsync/fdatasync | other kinds | after the run |"
+echo "|---|---|---:|---:|---:|---:|---|---|---|"
 printf '%s\n' "${details[@]}"
 echo
 echo "Notes:"
 echo "- wall ms: EPOCHREALTIME around /usr/bin/time; CPU ms (user + sys) and peak RSS from /usr/bin/time -f '%U %S %M', CPU at 10 ms resolution."
-echo "- every run figure includes the hand-over to the stand-in qtamain.pbc (#!/bin/sh, exit 0); the stand-in alone: $(ms "$standin_wall") ms wall, $(mib "$standin_rss") MiB RSS."
+echo "- every run and floor figure includes the hand-over to the stand-in qtamain.pbc (#!/bin/sh, exit 0); the stand-in alone: $(ms "$standin_wall") ms wall, $(mib "$standin_rss") MiB RSS."
 echo "- syscalls: strace of one run from the program's start to its execve of qtamain.pbc, both execve excluded; loader and screen calls included (read/write count them, MB read/written do not)."
 echo "- MB read/written (10^6 bytes): return values of read/pread64/readv and write/pwrite64/writev on descriptors of files in the data directory."
-echo "- floor: sh -c 'cp -r SRC/*.DAT . [&& head -c EXTRA /dev/zero > zusatz.DAT]' into a fresh directory, EXTRA = bytes the run writes beyond the size of the inputs; ratio = wall / floor wall."
+echo "- floor: bench/boden on a fresh copy: one process that reads the bytes the run read from each file once (128 KiB blocks), writes the bytes it wrote to each file once (1 MiB writes), makes the run's flushes and deletions in the run's order and hands over to the stand-in; so its MB read/written are the run's. Ratio = wall / floor wall."

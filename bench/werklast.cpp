@@ -12,6 +12,7 @@
 //       9999 due records each, about half of them open.
 //   W4  a small directory as found at a customer: 50 entries and the due-date files of
 //       the 12 months before today's month with 3 to 8 records each.
+//   W5  W3 for the 120 months before today's month: a decade of backlog.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -35,10 +36,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char aufruf[] = "Aufruf: werklast G|W1|W3|W4 VERZEICHNIS [--heute JJJJ-MM-TT]\n";
+constexpr char aufruf[] = "Aufruf: werklast G|W1|W3|W4|W5 VERZEICHNIS [--heute JJJJ-MM-TT]\n";
 
 constexpr char hilfe[] =
-    "Aufruf: werklast G|W1|W3|W4 VERZEICHNIS [--heute JJJJ-MM-TT]\n"
+    "Aufruf: werklast G|W1|W3|W4|W5 VERZEICHNIS [--heute JJJJ-MM-TT]\n"
     "\n"
     "Schreibt eine Messlast für faelreorg nach VERZEICHNIS (wird bei Bedarf angelegt):\n"
     "  G   stam.DAT mit 9999 Sätzen: Kopfsatz und 9998 monatliche Einträge, Beginn in der\n"
@@ -49,6 +50,7 @@ constexpr char hilfe[] =
     "      Monat mit je 9999 Sätzen, etwa die Hälfte offen (zusammen etwa 129 MB)\n"
     "  W4  50 Einträge und die Fälligkeitsdateien der 12 Monate vor dem laufenden Monat\n"
     "      mit je 3 bis 8 Sätzen\n"
+    "  W5  wie W3, aber die 120 Monate vor dem laufenden Monat (zusammen etwa 433 MB)\n"
     "Dazu qtamain.pbc, ein Ersatz für das Hauptmenü, der sofort endet.\n"
     "\n"
     "  --heute JJJJ-MM-TT  Stichtag (Vorgabe: das heutige Datum); gleiche Last und gleicher\n"
@@ -229,8 +231,6 @@ struct Bilanz {
   std::uint64_t bytes = 0;
 };
 
-// W3: the files of the 36 months before today's, each with 9999 due records: the due
-// records of master records 2 to 9999 for that month and one carried record of an
 // Writes one month's due-date file and counts it.
 void ablegen(const fs::path& verzeichnis, Monat m, const std::vector<char>& puffer,
              std::uint64_t saetze, Bilanz& b) {
@@ -242,16 +242,18 @@ void ablegen(const fs::path& verzeichnis, Monat m, const std::vector<char>& puff
   b.bytes += puffer.size();
 }
 
-// earlier month. About half of them are open.
+// W3 and W5: the files of the given number of months before today's, each with 9999 due
+// records: the due records of master records 2 to 9999 for that month and one carried
+// record of an earlier month. About half of them are open.
 Bilanz vergangene_gross(const fs::path& verzeichnis, const std::vector<fael::Stamsatz>& stamm,
-                        Monat jetzt) {
+                        Monat jetzt, int monate) {
   Zufall z(19990101);
   Bilanz b;
   constexpr int satzanzahl = 9999;
   const int eintraege = static_cast<int>(stamm.size()) - 1;  // records 2 .. stamm.size()
   std::vector<char> puffer;
   puffer.reserve(static_cast<std::size_t>(satzanzahl) * fael::faellaenge);
-  for (int zurueck = 36; zurueck >= 1; --zurueck) {
+  for (int zurueck = monate; zurueck >= 1; --zurueck) {
     const Monat m = jetzt.plus(-zurueck);
     puffer.clear();
     for (int k = 0; k < satzanzahl; ++k) {
@@ -348,7 +350,8 @@ int schreiben(const std::string& last, const fs::path& verzeichnis, Monat jetzt,
   const std::uint64_t stammbytes = stamm_schreiben(verzeichnis, stamm);
 
   Bilanz b;
-  if (last == "W3") b = vergangene_gross(verzeichnis, stamm, jetzt);
+  if (last == "W3") b = vergangene_gross(verzeichnis, stamm, jetzt, 36);
+  if (last == "W5") b = vergangene_gross(verzeichnis, stamm, jetzt, 120);
   if (last == "W4") b = vergangene_klein(verzeichnis, stamm, jetzt);
   hauptmenue_schreiben(verzeichnis);
 
@@ -397,14 +400,14 @@ int main(int argc, char** argv) {
     std::cerr << aufruf;
     return 2;
   }
-  if (*last != "G" && *last != "W1" && *last != "W3" && *last != "W4") {
+  if (*last != "G" && *last != "W1" && *last != "W3" && *last != "W4" && *last != "W5") {
     std::cerr << "werklast: unbekannte Last '" << *last
-              << "' (G, W1, W3 oder W4; W2 ist W1 ein zweites Mal)\n"
+              << "' (G, W1, W3, W4 oder W5; W2 ist W1 ein zweites Mal)\n"
               << aufruf;
     return 2;
   }
 
-  // The 36 past months of W3 must lie in the four-digit years.
+  // The past months of W3 and W5 (at most 120) must lie in the four-digit years.
   Stichtag stichtag{};
   if (const int status = bestimme_stichtag("werklast", heute, monatstage, 1900, 2098, stichtag))
     return status;

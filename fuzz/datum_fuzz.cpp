@@ -48,6 +48,12 @@ void pruefe_datteil(const std::string& text) {
   if (text != kopie) fehlschlag("datteil aendert den Datumstext", kopie);
   if (dattag.size() != 2) fehlschlag("dattag nicht 2 Zeichen fuer", text);
   if (std::isnan(monat) || std::isnan(jahr)) fehlschlag("datteil gibt NaN fuer", text);
+  std::string z_dattag;
+  float z_monat = -2, z_jahr = -2;
+  fael::datteil_zeichenweise(text, z_dattag, z_monat, z_jahr);
+  if (z_dattag != dattag || std::memcmp(&z_monat, &monat, sizeof monat) != 0 ||
+      std::memcmp(&z_jahr, &jahr, sizeof jahr) != 0)
+    fehlschlag("datteil und datteil_zeichenweise verschieden fuer", text);
 }
 
 // A date text of one of the four layouts from digits: the split gives day, month and year.

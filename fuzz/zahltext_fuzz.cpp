@@ -1,5 +1,6 @@
-// Number texts: the numeric value of any text, the decimal text of any number and the
-// six-character month key text. Every finding aborts with a message on stderr.
+// Number texts: the numeric value of any text, the decimal text of any number, the
+// six-character month key text and the master record number of a stanr field. Every
+// finding aborts with a message on stderr.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "dates/zahltext.h"
+#include "reorg/erzeugung.h"
 
 namespace {
 
@@ -77,11 +79,21 @@ void pruefe_ganzzahl(std::int64_t roh) {
   if (monat != erwartet) fehlschlag("monatstext", text + " -> " + monat);
 }
 
+// The master record number of a stanr field: its shortcut for digits then blanks gives what
+// the numeric reading gives.
+void pruefe_satznummer(std::string_view feld) {
+  const double wert = fael::zahlwert(feld);
+  const std::uint32_t erwartet =
+      wert >= 1 && wert <= 9999 && wert == std::floor(wert) ? static_cast<std::uint32_t>(wert) : 0;
+  if (fael::satznummer(feld) != erwartet) fehlschlag("satznummer", std::string(feld));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
   const std::string_view text(reinterpret_cast<const char*>(daten), groesse);
   pruefe_zahlwert(text);
+  pruefe_satznummer(text.substr(0, 4));
 
   // The first eight bytes as a number, as raw double and as whole number.
   if (groesse >= 8) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace fael {
@@ -112,6 +115,27 @@ TEST(Datteil, ZerlegtNachPositionen) {
     EXPECT_EQ(monat, fall.monat);
     EXPECT_EQ(jahr, fall.jahr);
     EXPECT_EQ(eingabe, fall.dattext);
+  }
+}
+
+// Ten-character texts with a full stop take a shortcut: for random texts of the characters
+// that matter (digits, full stops, blanks, signs, exponent letters, NUL, others) and of
+// lengths around ten, it gives what the character-by-character splitting gives.
+TEST(Datteil, AbkuerzungWieZeichenweise) {
+  std::mt19937 z(19990101);
+  const std::string zeichen = "0123456789.... +-Ee/x\x84"s + '\0';
+  for (int i = 0; i < 300'000; ++i) {
+    std::string text(i % 4 == 0 ? 8 + z() % 5 : 10, ' ');
+    for (char& c : text) c = zeichen[z() % zeichen.size()];
+    std::string tag = "xx", tag_zeichenweise = "yy";
+    float monat = -1, jahr = -1, monat_zeichenweise = -2, jahr_zeichenweise = -2;
+    datteil(text, tag, monat, jahr);
+    datteil_zeichenweise(text, tag_zeichenweise, monat_zeichenweise, jahr_zeichenweise);
+    ASSERT_EQ(tag, tag_zeichenweise) << sichtbar(text);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(monat), std::bit_cast<std::uint32_t>(monat_zeichenweise))
+        << sichtbar(text);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(jahr), std::bit_cast<std::uint32_t>(jahr_zeichenweise))
+        << sichtbar(text);
   }
 }
 

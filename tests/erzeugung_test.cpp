@@ -2,7 +2,16 @@
 // record's bytes, and runs that find records already there.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string_view>
+
+#include "dates/datum.h"
+#include "dates/zahltext.h"
 #include "frame/lauf.h"
+#include "reorg/erzeugung.h"
 #include "reorg/planung.h"
 #include "testdaten.h"
 
@@ -80,6 +89,59 @@ struct Datumsfall {
   std::vector<std::string> drehdaten;
 };
 
+// Random entries of every interval, started and ended anywhere from 1995 to 2030, planned on
+// the first of each month of 2003: each file of the window holds exactly the due records of
+// the entries whose series (start month, then every interval, not after the end month)
+// reaches its month, counted month by month, byte for byte and in master record order.
+TEST(Erzeugung, FaelligeMonateWieMonatFuerMonatGezaehlt) {
+  const std::pair<const char*, int> intervalle[] = {
+      {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
+      {"viertelj\x84hrlich", 3}, {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12}};
+  std::mt19937 z(1995);
+  struct Reihe {
+    int intervall, anfang, ende;  // months counted from year 0
+  };
+  std::vector<Eintrag> eintraege;
+  std::vector<Reihe> reihen;
+  const auto datum = [](int monate) {
+    const int jahr = monate / 12, monat = monate % 12 + 1;
+    return std::string(monat < 10 ? "15.0" : "15.") + std::to_string(monat) + "." +
+           std::to_string(jahr);
+  };
+  for (int i = 0; i < 400; ++i) {
+    const auto& [text, intervall] = intervalle[z() % 6];
+    const int anfang = 1995 * 12 + static_cast<int>(z() % (36 * 12));
+    const int ende = anfang + static_cast<int>(z() % (12 * 12)) - 6;
+    eintraege.push_back({text, datum(anfang), datum(ende), "1", "Kunde " + std::to_string(i),
+                         std::to_string(z() % 100000) + ",00"});
+    reihen.push_back({intervall, anfang, ende});
+  }
+  for (int monat = 1; monat <= 12; ++monat) {
+    SCOPED_TRACE("heute 01." + std::to_string(monat) + ".2003");
+    Verzeichnis v({1, monat, 2003});
+    v.datei("stam.DAT", stamdatei(eintraege));
+    ASSERT_EQ(lauf(v.p), 0);
+    const int jetzt = 2003 * 12 + monat - 1;
+    std::map<std::string, std::vector<std::string>> erwartet;
+    for (std::size_t i = 0; i < reihen.size(); ++i)
+      for (int m = reihen[i].anfang; m <= reihen[i].ende && m <= jetzt + 12;
+           m += reihen[i].intervall)
+        if (m >= jetzt) {
+          const std::string schluessel = std::to_string(m / 12 * 100 + m % 12 + 1);
+          const Faelsatz f =
+              faelsatz(static_cast<int>(i + 2), schluessel + "15", "0", eintraege[i]);
+          erwartet["FL" + schluessel + ".DAT"].emplace_back(f.bytes.begin(), f.bytes.end());
+        }
+    std::map<std::string, std::vector<std::string>> gefunden;
+    for (const std::string& name : v.faeldateien()) {
+      const Bytes& b = v.inhalt(name);
+      for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+        gefunden[name].emplace_back(b.data() + pos, faellaenge);
+    }
+    EXPECT_EQ(gefunden, erwartet);
+  }
+}
+
 TEST(Erzeugung, FaelligkeitstagInKurzenMonaten) {
   const Datumsfall faelle[] = {
       {{20, 1, 2003},
@@ -146,6 +208,47 @@ TEST(Erzeugung, SatzBytegenau) {
   ASSERT_EQ(v.faeldateien(), std::vector<std::string>{"FL200305.DAT"});
   EXPECT_EQ(std::string(v.inhalt("FL200305.DAT").begin(), v.inhalt("FL200305.DAT").end()),
             erwartet);
+}
+
+// The master fields of a due record are the master record's fields as trimmed (feldkurz) and
+// written back at their widths, sta13 as read: for fields of random bytes among them blanks,
+// tabs, NUL (also first) and code page 437 letters.
+TEST(Erzeugung, StammfelderGetrimmtUndZurueckgeschrieben) {
+  Verzeichnis v({20, 5, 2003});
+  std::mt19937 z(2003);
+  const std::string zeichen = std::string("a  \t\x81", 5) + '\0';
+  std::vector<Stamsatz> eintraege;
+  Bytes stam(stamlaenge, ' ');
+  for (int i = 0; i < 300; ++i) {
+    Stamsatz s = stamsatz(Eintrag{"einmalig", "15.05.2003", "15.05.2003"});
+    for (std::size_t f = 0; f < stamfeldanzahl; ++f) {
+      const auto nr = static_cast<FeldNr>(f);
+      if (nr == sta04 || nr == sta07 || nr == sta08 || nr == sta13) continue;  // planning
+      std::string text(faelfelder[nr].breite, ' ');
+      const std::size_t laenge = z() % (text.size() + 1);
+      for (std::size_t p = 0; p < laenge; ++p) text[p] = zeichen[z() % zeichen.size()];
+      s.setze(nr, text);
+    }
+    s.setze(sta13, i % 3 == 0 ? "1" : i % 3 == 1 ? "\x01" : std::string(1, '\0'));
+    eintraege.push_back(s);
+    stam.insert(stam.end(), s.bytes.begin(), s.bytes.end());
+  }
+  v.datei("stam.DAT", stam);
+  ASSERT_EQ(lauf(v.p), 0);
+  const Bytes& mai = v.inhalt("FL200305.DAT");
+  ASSERT_EQ(mai.size(), eintraege.size() * faellaenge);
+  for (std::size_t i = 0; i < eintraege.size(); ++i) {
+    Faelsatz erwartet;
+    for (std::size_t f = 0; f < stamfeldanzahl; ++f) {
+      const auto nr = static_cast<FeldNr>(f);
+      std::string text(eintraege[i].feld(nr));
+      if (nr != sta13) feldkurz(text);
+      erwartet.setze(nr, text);
+    }
+    EXPECT_TRUE(std::equal(erwartet.bytes.begin(), erwartet.bytes.begin() + stamlaenge,
+                           mai.begin() + static_cast<std::ptrdiff_t>(i * faellaenge)))
+        << "Satz " << i + 2;
+  }
 }
 
 TEST(Erzeugung, ZweiterLaufAendertNichts) {
@@ -229,6 +332,80 @@ TEST(Erzeugung, GrossgeschriebeneDateienWerdenGefunden) {
   EXPECT_EQ(v.p.dateien().count("/daten/FL200305.DAT"), 0u);
   EXPECT_EQ(feldwerte(v.p.inhalt("/daten/fl200305.dat"), stanr),
             (std::vector<std::string>{"9   ", "2   "}));
+}
+
+// The rule for a stanr field, straight from the numeric reading.
+std::uint32_t satznummer_nach_zahlwert(std::string_view feld) {
+  const double wert = zahlwert(feld);
+  return wert >= 1 && wert <= 9999 && wert == std::floor(wert) ? static_cast<std::uint32_t>(wert)
+                                                               : 0;
+}
+
+std::string sichtbar(std::string_view feld) {
+  std::string aus = "[";
+  for (const unsigned char c : feld) {
+    char zeichen[8];
+    std::snprintf(zeichen, sizeof zeichen, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
+    aus += zeichen;
+  }
+  return aus + "]";
+}
+
+TEST(Satznummer, Faelle) {
+  const std::pair<std::string_view, std::uint32_t> faelle[] = {
+      {"2   ", 2},    {"9999", 9999}, {"0002", 2},
+      {" 2  ", 2},    {"  17", 17},   {"+2  ", 2},
+      {"2.0 ", 2},    {"2E0 ", 2},    {"2d0 ", 2},
+      {"1e3 ", 1000}, {"2 3 ", 2},    {"2x  ", 2},
+      {"12\t ", 12},  {"2.5 ", 0},    {"0   ", 0},
+      {"0000", 0},    {"    ", 0},    {"-2  ", 0},
+      {"1E4 ", 0},    {"x2  ", 0},    {std::string_view("\0\0\0\0", 4), 0},
+      {".5  ", 0},    {"", 0},        {"12345", 0},
+      {"7", 7},
+  };
+  for (const auto& [feld, nummer] : faelle) EXPECT_EQ(satznummer(feld), nummer) << sichtbar(feld);
+}
+
+// Every field of up to four characters from the characters that the numeric reading tells
+// apart: each digit, the skipped blank, tab and line feed, both signs, the point, the four
+// exponent letters, and characters that end a number (NUL, CR, comma, letters, bytes above
+// 127).
+TEST(Satznummer, GleichDerZahlenlesungFuerJedesKurzeFeld) {
+  const std::string zeichen = std::string("0123456789 \t\n+-.EeDd") + '\0' + "\r,xX\x7f\x80\xff";
+  std::string feld;
+  std::size_t geprueft = 0;
+  const auto alle = [&](auto& selbst, std::size_t laenge) -> void {
+    if (feld.size() == laenge) {
+      ASSERT_EQ(satznummer(feld), satznummer_nach_zahlwert(feld)) << sichtbar(feld);
+      ++geprueft;
+      return;
+    }
+    for (const char c : zeichen) {
+      feld.push_back(c);
+      selbst(selbst, laenge);
+      feld.pop_back();
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  };
+  for (std::size_t laenge = 0; laenge <= 4; ++laenge) alle(alle, laenge);
+  const std::size_t n = zeichen.size();
+  EXPECT_EQ(geprueft, 1 + n + n * n + n * n * n + n * n * n * n);
+}
+
+// Random fields of all 256 byte values, and of digits and blanks with a random byte among
+// them, four characters wide as in a record, and five wide.
+TEST(Satznummer, GleichDerZahlenlesungFuerZufaelligeFelder) {
+  std::mt19937 z(20261223);
+  for (int i = 0; i < 2'000'000; ++i) {
+    std::string feld(i % 8 == 7 ? 5 : 4, ' ');
+    for (char& c : feld) {
+      const std::uint32_t wahl = z();
+      c = wahl % 4 == 0   ? static_cast<char>(wahl >> 8)
+          : wahl % 4 == 1 ? ' '
+                          : static_cast<char>('0' + (wahl >> 8) % 10);
+    }
+    ASSERT_EQ(satznummer(feld), satznummer_nach_zahlwert(feld)) << sichtbar(feld);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "dates/datum.h"
 
 #include <string>
+#include <string_view>
 
 #include "dates/zahltext.h"
 
@@ -41,6 +42,21 @@ void feldkurz(std::string& text) {
 }
 
 void datteil(const std::string& dattext, std::string& dattag, float& datmonnr, float& datjahrnr) {
+  // TT.MM.JJJJ, the form of every date the application writes, and any other ten characters
+  // with a full stop: the joined text below has the day text at 1-2, the month at 4-5 and the
+  // year at 7-10, just where the date text has them, whatever stands between.
+  if (dattext.size() == 10 && dattext.find('.') != std::string::npos) {
+    const std::string_view text(dattext);
+    dattag.assign(text.substr(0, 2));
+    datmonnr = static_cast<float>(zahlwert(text.substr(3, 2)));
+    datjahrnr = static_cast<float>(zahlwert(text.substr(6, 4)));
+    return;
+  }
+  datteil_zeichenweise(dattext, dattag, datmonnr, datjahrnr);
+}
+
+void datteil_zeichenweise(const std::string& dattext, std::string& dattag, float& datmonnr,
+                          float& datjahrnr) {
   const std::size_t laenge = dattext.size();
   const bool mitPunkt = dattext.find('.') != std::string::npos;
 

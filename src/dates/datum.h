@@ -19,6 +19,12 @@ void datteil(const std::string& dattext, std::string& dattag, float& datmonnr, f
 // whether what it gives is a date at all.
 bool lesbares_datum(const std::string& dattext);
 
+// The same splitting, character by character, for any text. datteil() does exactly this,
+// except for ten-character texts with a full stop, where it reads the fixed places directly;
+// the tests hold the two equal.
+void datteil_zeichenweise(const std::string& dattext, std::string& dattag, float& datmonnr,
+                          float& datjahrnr);
+
 // Sets daterg to "" for a valid calendar date and to "Datumfehler" otherwise. Years from
 // 1900 to 2099 are leap years when divisible by 4; every other year counts as a leap year.
 void datpruef(float tag, float monat, float jahr, std::string& daterg);

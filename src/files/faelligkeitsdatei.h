@@ -41,8 +41,10 @@ class Faelligkeitsdatei {
   std::uint64_t anhaengeposition() { return satzanzahl() * faellaenge; }
 
   // Hands the whole records to the callback in order, at most satzblock records at a time.
+  // The usual 256 records (92 KB) stay in the processor's cache from the kernel's copy to the
+  // callback, and the buffer is small enough to be taken from the heap again for every file.
   void alle_lesen(const std::function<void(std::span<const char>)>& block,
-                  std::size_t satzblock = 2048);
+                  std::size_t satzblock = 256);
   // Reads bytes at an offset; what lies behind the end of the file reads as 0.
   std::size_t roh_lesen(std::uint64_t offset, std::span<char> puffer);
 

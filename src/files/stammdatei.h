@@ -6,6 +6,7 @@
 // records (Stamsatz, stamlaenge, stamname); `Stammdatei` is the German word for the file.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "files/datenverzeichnis.h"
@@ -27,6 +28,10 @@ class Stammdatei {
   std::uint64_t gelesen() const { return bytes_.size() / stamlaenge; }
   // Record n (1 .. gelesen()); below 1 is code 63.
   Stamsatz satz(std::uint64_t n) const;
+  // The bytes of record n, which must be one of 1 .. gelesen().
+  std::span<const char, stamlaenge> satzbytes(std::uint64_t n) const {
+    return std::span<const char, stamlaenge>(bytes_.data() + (n - 1) * stamlaenge, stamlaenge);
+  }
 
  private:
   Stammdatei(std::vector<char> bytes, std::uint64_t laenge, bool angelegt);

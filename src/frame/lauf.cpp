@@ -26,7 +26,7 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   bericht.abschnitt(Abschnitt::planung);
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
-  erzeuge(dv, plane(stam, fenster, bericht), bericht);
+  erzeuge(dv, stam, plane(stam, fenster, bericht), bericht);
 
   bericht.abschnitt(Abschnitt::erhebung);
   const std::vector<std::string> alt = erhebe(dv, fenster.jetztmon, bericht);

@@ -1,48 +1,72 @@
 #include "reorg/erzeugung.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <limits>
+#include <optional>
 
 #include "dates/zahltext.h"
 #include "files/faelligkeitsdatei.h"
 
 namespace fael {
 
-void Satznummern::aufnehmen(std::span<const char> saetze) {
-  const Feld& f = faelfelder[stanr];
-  for (std::size_t pos = 0; pos + faellaenge <= saetze.size(); pos += faellaenge) {
-    const double wert = zahlwert(std::string_view(saetze.data() + pos + f.offset, f.breite));
-    if (wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert))
-      da_[static_cast<std::size_t>(wert)] = true;
-  }
+std::uint32_t satznummer(std::string_view feld) {
+  // The form the generation pass writes, up to four digits and then blanks ("17  "), has
+  // exactly the value of its digits (all blanks: 0); every other text goes through the
+  // numeric reading.
+  std::size_t ziffern = 0;
+  std::uint32_t nummer = 0;
+  while (ziffern < feld.size() && ziffern < 4 && feld[ziffern] >= '0' && feld[ziffern] <= '9')
+    nummer = nummer * 10 + static_cast<std::uint32_t>(feld[ziffern++] - '0');
+  if (feld.find_first_not_of(' ', ziffern) == std::string_view::npos) return nummer;
+  const double wert = zahlwert(feld);
+  return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)
+             ? static_cast<std::uint32_t>(wert)
+             : 0;
 }
 
-void erzeuge(Datenverzeichnis& dv, const Plan& plan, Bericht& bericht) {
+void Satznummern::aufnehmen(std::span<const char> saetze) {
+  const Feld& f = faelfelder[stanr];
+  for (std::size_t pos = 0; pos + faellaenge <= saetze.size(); pos += faellaenge)
+    if (const std::uint32_t nummer = satznummer({saetze.data() + pos + f.offset, f.breite}))
+      da_[nummer] = true;
+}
+
+void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Bericht& bericht) {
+  // The new records of a month, in a buffer kept from month to month (it only grows). Where a
+  // record goes to the place that held the same entry's record in the previous month, only
+  // the month's fields are written: an entry that falls due every month mostly keeps its
+  // place.
   std::vector<char> neu;
+  constexpr std::uint32_t keiner = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> eintrag_am_platz;  // the plan entry whose record each place holds
   bool angelegt = false;
   for (const auto& [schluessel, monat] : plan.monate) {
     Faelligkeitsdatei datei(dv, faelname(schluessel), true);
     angelegt |= datei.angelegt();
     Satznummern vorhanden;
     datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
-    neu.clear();
-    neu.reserve(monat.saetze.size() * faellaenge);
+    neu.resize(std::max(neu.size(), monat.saetze.size() * faellaenge));
+    eintrag_am_platz.resize(neu.size() / faellaenge, keiner);
+    std::size_t neue = 0;
     // Entries with the same due day fall due on the same date of the month.
-    std::map<std::array<char, 2>, std::string> daten;
+    std::vector<std::optional<Faelschluss>> schluesse(plan.tage.size());  // by Plan::tage
     for (const std::uint32_t i : monat.saetze) {
       const Planeintrag& e = plan.eintraege[i];
       if (vorhanden.enthaelt(e.satznr)) continue;
       vorhanden.setzen(e.satznr);
-      auto datum = daten.find(e.ttf);
-      if (datum == daten.end()) datum = daten.emplace(e.ttf, drehdatum(monat.text, e.ttf)).first;
-      const Faelsatz satz = faelsatz(e, datum->second);
-      neu.insert(neu.end(), satz.bytes.begin(), satz.bytes.end());
-      bericht.neu(datei.name(), satz.bytes);
+      std::optional<Faelschluss>& schluss = schluesse[e.tag];
+      if (!schluss) schluss = faelschluss(monat.text, plan.tage[e.tag]);
+      const std::span<char, faellaenge> satz(neu.data() + neue * faellaenge, faellaenge);
+      if (eintrag_am_platz[neue] != i) eintragsfelder(stam, e, satz);
+      eintrag_am_platz[neue++] = i;
+      monatsfelder(*schluss, satz);
+      bericht.neu(datei.name(), satz);
     }
     // On disk before the run ends: a length that reaches the disk without its bytes would
     // show the main menu records of zero bytes until the next run.
-    if (!neu.empty()) {
-      datei.anhaengen(neu);
+    if (neue > 0) {
+      datei.anhaengen(std::span<const char>(neu).first(neue * faellaenge));
       datei.sichern();
     }
     datei.schliessen();

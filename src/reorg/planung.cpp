@@ -13,13 +13,34 @@ namespace {
 
 bool ganz(double x) { return std::isfinite(x) && x == std::floor(x); }
 
-// The trimmed texts of sta01 to sta12 and sta13 as read.
-// Filled in place, so that the texts keep their storage from one entry to the next.
-void arbeitskopie(const Stamsatz& s, std::array<std::string, stamfeldanzahl>& k) {
-  for (std::size_t i = 0; i < stamfeldanzahl; ++i) {
-    k[i].assign(s.feld(static_cast<FeldNr>(i)));
-    if (i != sta13) feldkurz(k[i]);
-  }
+// The trimmed text of a master field, filled in place so that it keeps its storage from one
+// entry to the next.
+const std::string& getrimmt(const Stamsatz& s, FeldNr nr, std::string& text) {
+  text.assign(s.feld(nr));
+  feldkurz(text);
+  return text;
+}
+
+// A master field other than sta13 that starts with NUL: it was never written.
+bool ungeschrieben(const Feld& f, FeldNr nr, const char* satz) {
+  return nr != sta13 && satz[f.offset] == '\0';
+}
+
+// Fills the plan entry of a master record, in place; tagnummern numbers the due day texts.
+void eintragen(Plan& plan, std::map<std::array<char, 2>, std::uint32_t>& tagnummern,
+               const Stamsatz& satz, std::uint32_t satznr, const std::string& dattag) {
+  Planeintrag& e = plan.eintraege.emplace_back();
+  e.satznr = satznr;
+  const std::array<char, 2> tag = {dattag[0], dattag[1]};
+  const auto [nummer, neu] = tagnummern.try_emplace(tag, plan.tage.size());
+  if (neu) plan.tage.push_back(tag);
+  e.tag = nummer->second;
+  const std::string text = std::to_string(satznr);  // at most four digits
+  e.stanr.fill(' ');
+  std::copy(text.begin(), text.end(), e.stanr.begin());
+  e.ungeschrieben = false;
+  for (std::size_t i = 0; i < stamfeldanzahl; ++i)
+    e.ungeschrieben |= ungeschrieben(faelfelder[i], static_cast<FeldNr>(i), satz.bytes.data());
 }
 
 // A month in which a due date can become valid: a whole key and a month part from 1 to 12
@@ -51,22 +72,31 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
   Plan plan;
   const std::uint64_t letzter = std::min<std::uint64_t>(stam.gelesen(), hoechste_satznr);
   plan.eintraege.reserve(letzter);
-  std::array<std::string, stamfeldanzahl> k;
-  std::string dattag;
+  std::string intervalltext, anfang, ende, dattag, name;
+  std::map<std::array<char, 2>, std::uint32_t> tagnummern;
+  const double jetztjahr = std::floor(fenster.jetztmon / 100);
+  const double jetztmonat = fenster.jetztmon - jetztjahr * 100;
   for (std::uint32_t satznr = 2; satznr <= letzter; ++satznr) {
     const Stamsatz satz = stam.satz(satznr);
     if (satz.feld(sta13) == "0") continue;
-    arbeitskopie(satz, k);
     float monnr = 0, jahrnr = 0;
-    datteil(k[sta08], dattag, monnr, jahrnr);
+    datteil(getrimmt(satz, sta08, ende), dattag, monnr, jahrnr);
     const double endmon = double(jahrnr) * 100 + monnr;
-    datteil(k[sta07], dattag, monnr, jahrnr);
+    datteil(getrimmt(satz, sta07, anfang), dattag, monnr, jahrnr);
     const double startmon = double(jahrnr) * 100 + monnr;
-    // Why an entry that plans nothing does so, unless its months lie outside the window.
-    const auto ungeplant = [&](Planungsgrund grund, FeldNr feld) {
-      bericht.nicht_planbar({satznr, k[sta01], grund, k[feld]});
+    // Why an entry that plans nothing does so, unless its months lie outside the window. The
+    // field it is about is trimmed as planning trims it.
+    const auto text = [&](FeldNr feld) -> const std::string& {
+      return feld == sta04 ? intervalltext : feld == sta07 ? anfang : ende;
     };
-    const int tourn = intervall(k[sta04]);
+    const auto melden = [&](void (Bericht::*was)(const NichtPlanbar&), Planungsgrund grund,
+                            FeldNr feld) {
+      (bericht.*was)({satznr, getrimmt(satz, sta01, name), grund, text(feld)});
+    };
+    const auto ungeplant = [&](Planungsgrund grund, FeldNr feld) {
+      melden(&Bericht::nicht_planbar, grund, feld);
+    };
+    const int tourn = intervall(getrimmt(satz, sta04, intervalltext));
     if (tourn == 0) {  // an interval outside the table: not planned
       ungeplant(Planungsgrund::intervall, sta04);
       continue;
@@ -82,32 +112,30 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
       continue;
     }
 
-    Planeintrag eintrag{satznr, {dattag[0], dattag[1]}, {}};
-    Faelsatz kopf;
-    for (std::size_t i = 0; i < stamfeldanzahl; ++i) kopf.setze(static_cast<FeldNr>(i), k[i]);
-    std::copy_n(kopf.bytes.begin(), stamlaenge, eintrag.kopf.begin());
     float stichjahr = jahrnr, stichmonat = monnr;
     double stichmon = startmon;
     bool eingetragen = false;
     for (;;) {
       if (fenster.jetztmon > stichmon || startmon > stichmon) {
         // Before the window: whole years can be skipped at once, since every interval
-        // divides twelve and the series keeps its phase.
-        const double jetztjahr = std::floor(fenster.jetztmon / 100);
-        if (stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) && ganz(stichmonat) &&
-            stichjahr + 1 < jetztjahr)
-          stichjahr = static_cast<float>(jetztjahr - 1);
+        // divides twelve and the series keeps its phase, up to the last year in which the
+        // same month still lies before the window.
+        const double bis = stichmonat < jetztmonat ? jetztjahr : jetztjahr - 1;
+        if (stichjahr < bis && stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) &&
+            ganz(stichmonat))
+          stichjahr = static_cast<float>(bis);
       } else if (fenster.schlussmon < stichmon || endmon < stichmon) {
         break;
       } else {
         if (ganz(stichmon)) {
+          // A month stays in the plan only when it is plannable, so only a new one is checked.
           auto [m, neu] = plan.monate.try_emplace(stichmon);
           if (neu) m->second.text = monatstext(stichmon);
-          if (planbarer_monat(stichmon, m->second.text)) {
-            if (!eingetragen) plan.eintraege.push_back(eintrag);
+          if (!neu || planbarer_monat(stichmon, m->second.text)) {
+            if (!eingetragen) eintragen(plan, tagnummern, satz, satznr, dattag);
             eingetragen = true;
             m->second.saetze.push_back(static_cast<std::uint32_t>(plan.eintraege.size() - 1));
-          } else if (m->second.saetze.empty()) {
+          } else {
             plan.monate.erase(m);
           }
         }
@@ -121,9 +149,9 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
     }
     for (const auto& [feld, grund] :
          {std::pair{sta07, Planungsgrund::beginn}, std::pair{sta08, Planungsgrund::ende}}) {
-      if (lesbares_datum(k[feld])) continue;
+      if (lesbares_datum(text(feld))) continue;
       if (eingetragen) {
-        bericht.datum_unlesbar({satznr, k[sta01], grund, k[feld]});
+        melden(&Bericht::datum_unlesbar, grund, feld);
       } else {
         ungeplant(grund, feld);
         break;
@@ -162,15 +190,32 @@ std::string drehdatum(const std::string& monatstext, std::array<char, 2> ttf) {
   return dez.size() > 8 ? dez.substr(dez.size() - 8) : dez;
 }
 
-Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& datum) {
+Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> tag) {
   Faelsatz f;
-  std::copy(eintrag.kopf.begin(), eintrag.kopf.end(), f.bytes.begin());
-  f.setze(stanr, dezimaltext(eintrag.satznr).substr(1));
-  f.setze(ttf, std::string_view(eintrag.ttf.data(), 2));
+  f.setze(ttf, std::string_view(tag.data(), 2));
   f.setze(fl16, "0");
   f.setze(fl17, "0");
-  f.setze(drehdat, datum);
-  return f;
+  f.setze(drehdat, drehdatum(monatstext, tag));
+  Faelschluss schluss;
+  std::copy(f.bytes.begin() + faelfelder[ttf].offset, f.bytes.end(), schluss.begin());
+  return schluss;
+}
+
+void eintragsfelder(const Stammdatei& stam, const Planeintrag& eintrag,
+                    std::span<char, faellaenge> satz) {
+  const std::span<const char, stamlaenge> stamm = stam.satzbytes(eintrag.satznr);
+  std::copy(stamm.begin(), stamm.end(), satz.begin());
+  // Trimming takes only the padding blanks that the width puts back, so every field keeps its
+  // bytes, except one that was never written: feldkurz empties it, and it goes back as blanks.
+  if (eintrag.ungeschrieben)
+    for (std::size_t i = 0; i < stamfeldanzahl; ++i)
+      if (ungeschrieben(faelfelder[i], static_cast<FeldNr>(i), stamm.data()))
+        std::fill_n(satz.begin() + faelfelder[i].offset, faelfelder[i].breite, ' ');
+  std::copy(eintrag.stanr.begin(), eintrag.stanr.end(), satz.begin() + faelfelder[stanr].offset);
+}
+
+void monatsfelder(const Faelschluss& schluss, std::span<char, faellaenge> satz) {
+  std::copy(schluss.begin(), schluss.end(), satz.begin() + faelfelder[ttf].offset);
 }
 
 }  // namespace fael

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,9 @@ inline constexpr std::uint32_t hoechste_satznr = 9999;
 
 struct Planeintrag {
   std::uint32_t satznr;
-  std::array<char, 2> ttf;  // the start date's day text: the due day
-  // The first 13 fields of its due records: the master fields as trimmed, written back at
-  // their widths. The same for every month of the entry.
-  std::array<char, stamlaenge> kopf;
+  std::uint32_t tag;          // its due day, the start date's day text: an index into Plan::tage
+  std::array<char, 4> stanr;  // satznr as the text of the field
+  bool ungeschrieben;         // a master field other than sta13 starts with NUL
 };
 
 struct Monatsplan {
@@ -31,8 +31,9 @@ struct Monatsplan {
 };
 
 struct Plan {
-  std::vector<Planeintrag> eintraege;   // active, plannable entries in record order
-  std::map<double, Monatsplan> monate;  // by month key, ascending
+  std::vector<Planeintrag> eintraege;     // active, plannable entries in record order
+  std::vector<std::array<char, 2>> tage;  // the entries' distinct due day texts
+  std::map<double, Monatsplan> monate;    // by month key, ascending
 };
 
 // jetztmon = jahrnr * 100 + monatnr, schlussmon the same month of the next year.
@@ -53,9 +54,17 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht 
 // as not plannable, and a missing stam.DAT, created empty, is told too.
 Stammdatei stammdatei_lesen(Datenverzeichnis& dv, Bericht& bericht);
 
-// The due record of an entry for a month: the trimmed master fields, stanr, ttf, "0", "0"
-// and the due date (drehdatum() of the month and the entry's due day).
-Faelsatz faelsatz(const Planeintrag& eintrag, const std::string& drehdat);
+// The fields of a due record from ttf on, the same for every entry with the same due day in a
+// month: ttf, fl16 and fl17 "0" and the due date (drehdatum() of the month and the due day).
+using Faelschluss = std::array<char, faellaenge - faelfelder[ttf].offset>;
+Faelschluss faelschluss(const std::string& monatstext, std::array<char, 2> ttf);
+
+// A due record of a plan entry is written in two parts: the fields that are the same in every
+// month, those of its master record as trimmed and written back at their widths (sta13 as
+// read) and stanr; then the month's fields.
+void eintragsfelder(const Stammdatei& stam, const Planeintrag& eintrag,
+                    std::span<char, faellaenge> satz);
+void monatsfelder(const Faelschluss& schluss, std::span<char, faellaenge> satz);
 
 // The due date YYYYMMDD for a month text and a due day text: the day lowered until it is a
 // valid date of that month.
