@@ -4,7 +4,8 @@
 # passes or fails on a clock.
 #
 # Rows: G first run, G second run (G's directory as a first run left it), W1, W2 (W1's
-# directory as a first run left it), W3, W4, W5 first run, W5 second run. For each row:
+# directory as a first run left it), W3, W4, W5 first run, W5 second run; then the preview
+# (--dry-run) of G, W3 and both W5 directories against the run's time. For each row:
 #   - wall time, CPU time (user + sys) and peak memory (max RSS) of the best (least wall
 #     time) of WIEDERHOLUNGEN runs (from the environment, default 5), each on a fresh copy of
 #     the prepared directory, after one warm-up run, taking turns with the floor runs; CPU time and RSS from /usr/bin/time -f
@@ -287,6 +288,27 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
 zeilen=()
 details=()
+vorschau_zeilen=()
+declare -A lauf_wall
+
+# vorschau_messen NAME SRC: the preview (--dry-run, the table, to /dev/null) of the directory
+# a run of row NAME starts from, best of WIEDERHOLUNGEN; it changes nothing, so one copy
+# serves every round. Against the run's wall time of that row.
+vorschau_messen() {
+  local name=$1 src=$2 i
+  meldung "$name: Vorschau"
+  frische_kopie "$src"
+  zeitnahme "$KOPIE" "$reorg" --dry-run
+  V_WALL_US='' V_CPU_MS='' V_RSS_KIB=''
+  for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+    zeitnahme "$KOPIE" "$reorg" --dry-run
+    beste V
+  done
+  rm -rf -- "$KOPIE"
+  local verhaeltnis
+  verhaeltnis=$(awk -v a="$V_WALL_US" -v b="${lauf_wall[$name]}" 'BEGIN { printf "%.2f", a / b }')
+  vorschau_zeilen+=("| $name | $(ms "$V_WALL_US") | $V_CPU_MS | $(mib "$V_RSS_KIB") | $(ms "${lauf_wall[$name]}") | $verhaeltnis |")
+}
 
 # messen NAME SRC [NACH]: one row; with NACH the directory as the warm-up run left it is
 # kept under that name (for the second-run rows).
@@ -321,6 +343,7 @@ messen() {
   unlinks=$((S[unlink] + S[unlinkat]))
   local verhaeltnis
   verhaeltnis=$(awk -v a="$wall" -v b="$bwall" 'BEGIN { printf "%.2f", a / b }')
+  lauf_wall[$name]=$wall
   zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $bcpu | $(mib "$brss") | $bsys | $bschritte | $verhaeltnis |")
   local dateien eingabe
   dateien=$(find "$src" -maxdepth 1 -name '*.DAT' | wc -l)
@@ -345,6 +368,10 @@ messen "W3" "$arbeit/last.W3"
 messen "W4" "$arbeit/last.W4"
 messen "W5 (1st run)" "$arbeit/last.W5" nach.W5
 messen "W5 (2nd run)" "$arbeit/nach.W5"
+vorschau_messen "G (1st run)" "$arbeit/last.G"
+vorschau_messen "W3" "$arbeit/last.W3"
+vorschau_messen "W5 (1st run)" "$arbeit/last.W5"
+vorschau_messen "W5 (2nd run)" "$arbeit/nach.W5"
 
 # The hand-over stand-in alone, which every run and floor figure includes.
 E_WALL_US='' E_RSS_KIB=''
@@ -365,6 +392,10 @@ echo
 echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor flushes/deletions | ratio (wall) |"
 echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---:|"
 printf '%s\n' "${zeilen[@]}"
+echo
+echo "| preview of | wall ms | CPU ms | peak RSS MiB | the run's wall ms | ratio to the run |"
+echo "|---|---:|---:|---:|---:|---:|"
+printf '%s\n' "${vorschau_zeilen[@]}"
 echo
 echo "| workload | prepared directory | openat of data files | read | write | getdents64 | fsync/fdatasync | other kinds | after the run |"
 echo "|---|---|---:|---:|---:|---:|---|---|---|"

@@ -26,12 +26,11 @@ std::string faelname(double monatsschluessel) {
 
 Faelligkeitsdatei::Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen,
                                      Schreibweise s)
-    : name_(std::move(name)), datei_(dv.oeffnen(name_, false, s)) {
-  if (!datei_ && anlegen) {
-    datei_ = dv.oeffnen(name_, true, s);
-    angelegt_ = true;
+    : name_(std::move(name)), datei_(dv.oeffnen(name_, anlegen, s)) {
+  if (datei_) {
+    angelegt_ = datei_->angelegt();
+    laenge_ = datei_->laenge();
   }
-  if (datei_) laenge_ = datei_->laenge();
 }
 
 std::uint64_t Faelligkeitsdatei::datenende() {

@@ -12,9 +12,8 @@ Stammdatei::Stammdatei(std::vector<char> bytes, std::uint64_t laenge, bool angel
 
 Stammdatei Stammdatei::lesen(Datenverzeichnis& dv, std::uint64_t hoechstens,
                              const std::function<void(std::uint64_t, const Stamsatz&)>& darueber) {
-  auto datei = dv.oeffnen(stamname, false);
-  const bool angelegt = !datei;
-  if (angelegt) datei = dv.oeffnen(stamname, true);
+  auto datei = dv.oeffnen(stamname, true);
+  const bool angelegt = datei->angelegt();
   const std::uint64_t laenge = datei->laenge();
   const std::uint64_t saetze = std::min(laenge / stamlaenge, hoechstens);
   std::vector<char> bytes(saetze * stamlaenge);

@@ -52,6 +52,12 @@ class Datei {
   virtual void sichern() = 0;  // to stable storage
   virtual void schliessen() = 0;
   virtual Zugriff zugriff() const = 0;
+  // True when the opening that gave this file created it; the platforms mark it so.
+  bool angelegt() const { return angelegt_; }
+  void als_angelegt() { angelegt_ = true; }
+
+ private:
+  bool angelegt_ = false;
 };
 
 class Plattform {

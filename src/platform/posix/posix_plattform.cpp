@@ -250,7 +250,9 @@ std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anl
   // ENOENT here can only mean the directory (76, from the table).
   const int fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
   if (fd < 0) throw systemfehler("anlegen", pfad, errno);
-  return als_datei({fd, Zugriff::lesen_schreiben, 0}, pfad);
+  auto datei = als_datei({fd, Zugriff::lesen_schreiben, 0}, pfad);
+  datei->als_angelegt();
+  return datei;
 }
 
 std::vector<std::string> PosixPlattform::eintraege(const std::string& verzeichnis) {

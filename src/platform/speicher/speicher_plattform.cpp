@@ -212,16 +212,20 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
                                                   Schreibweise s) {
   pruefe({Op::oeffnen, pfad});
   auto it = finde(pfad, s);
+  bool neu = false;
   if (it == knoten_.end()) {
     if (!anlegen) return nullptr;
     ordner_beschreibbar(pfad);
     pruefe({Op::anlegen, pfad});
     it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
+    neu = true;
   }
   if (!it->second.bytes || it->second.kein_zugriff)
     throw Fehler(code::zugriff_verweigert, "kein Zugriff: " + pfad);
   const Zugriff z = it->second.nur_lesen ? Zugriff::nur_lesen : Zugriff::lesen_schreiben;
-  return std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, z);
+  auto datei = std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, z);
+  if (neu) datei->als_angelegt();
+  return datei;
 }
 
 void SpeicherPlattform::ordner_beschreibbar(const std::string& datei) const {

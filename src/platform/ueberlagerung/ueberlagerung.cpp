@@ -77,11 +77,13 @@ class UeberlagerteDatei final : public Datei {
     if (!inhalt_) return echt_->lesen(offset, puffer);
     const Ueberlagerung::Inhalt& in = *inhalt_;
     if (offset >= in.laenge) return 0;
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), in.laenge - offset));
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), in.laenge - offset));
     // First what remains of the real file, then what was written over it.
     std::memset(puffer.data(), 0, n);
     if (offset < in.echte_laenge) {
-      const auto echt = static_cast<std::size_t>(std::min<std::uint64_t>(n, in.echte_laenge - offset));
+      const auto echt =
+          static_cast<std::size_t>(std::min<std::uint64_t>(n, in.echte_laenge - offset));
       echte_datei().lesen(offset, puffer.first(echt));
     }
     auto it = in.geschrieben.lower_bound(offset);
@@ -191,7 +193,9 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
     auto neu = std::make_shared<Inhalt>();
     inhalt_[name] = neu;
     namen_.insert(name);
-    return std::make_unique<UeberlagerteDatei>(*this, name, nullptr, std::move(neu));
+    auto datei = std::make_unique<UeberlagerteDatei>(*this, name, nullptr, std::move(neu));
+    datei->als_angelegt();
+    return datei;
   }
   if (const auto it = inhalt_.find(vorhanden); it != inhalt_.end()) {
     // What is left of the real file is read from it.

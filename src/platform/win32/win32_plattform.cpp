@@ -163,7 +163,11 @@ std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anl
 
     const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen, nullptr,
                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return als_datei({h, Zugriff::lesen_schreiben, 0}, pfad);
+    if (h != INVALID_HANDLE_VALUE) {
+      auto datei = als_datei({h, Zugriff::lesen_schreiben, 0}, pfad);
+      datei->als_angelegt();
+      return datei;
+    }
     const DWORD fehler = ::GetLastError();
     if (fehler != ERROR_FILE_EXISTS) throw systemfehler("anlegen", pfad, fehler);
   }
