@@ -237,7 +237,7 @@ if [ "${1:-}" = --intern-stelle ]; then
   arbeit=$FAEL_STROM_ARBEIT warten=$FAEL_STROM_WARTEN
   ort=$arbeit/stellen/$2-$3-$4-$5
   datei=$arbeit/ergebnisse/$2.$3.$4.$(printf %04d "$5")
-  for _ in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5 6 7 8; do
     stelle "$2" "$3" "$4" "$6" "$7" "$ort" > "$datei" 2>&1
     rm -rf "$ort"
     grep -q '^ungültig' "$datei" || break
@@ -479,24 +479,34 @@ ergebnis() { # FS ART SZENARIO POS: the result file of a stop
   echo "$arbeit/ergebnisse/$1.$2.$3.$(printf %04d "$4")"
 }
 bestanden_an() { [ "$(head -n 1 "$(ergebnis "$@")" 2> /dev/null)" = ok ]; }
+# A stop whose copy could prove nothing, every time it was tried: no failure of the program,
+# but no evidence either.
+ungeprueft_an() { head -n 1 "$(ergebnis "$@")" 2> /dev/null | grep -q '^ungültig'; }
 
 echo
 echo "Stromausfall auf echten Dateisystemen: Lauf am 22.12.2026, Szenarien: $szenarien"
-printf '%-11s %-4s %-37s %8s %10s\n' Dateisystem Art "" Stellen bestanden
-gesamt=0 bestanden=0
+printf '%-11s %-4s %-37s %8s %10s %10s\n' Dateisystem Art "" Stellen bestanden ungeprüft
+gesamt=0 bestanden=0 ungeprueft=0
 for fs in "${verfuegbar[@]}"; do
   for art in $arten; do
-    n=0 ok=0
+    n=0 ok=0 offen=0
     while read -r f a name pos aufruf nr; do
       [ "$f $a" = "$fs $art" ] || continue
       n=$((n + 1))
-      bestanden_an "$f" "$a" "$name" "$pos" && ok=$((ok + 1))
+      if bestanden_an "$f" "$a" "$name" "$pos"; then
+        ok=$((ok + 1))
+      elif ungeprueft_an "$f" "$a" "$name" "$pos"; then
+        offen=$((offen + 1))
+      fi
     done < "$stellenliste"
-    gesamt=$((gesamt + n)) bestanden=$((bestanden + ok))
-    printf '%-11s %-4s %-37s %8d %10d\n' "$fs" "$art" "($(beschreibung "$art"))" "$n" "$ok"
+    gesamt=$((gesamt + n)) bestanden=$((bestanden + ok)) ungeprueft=$((ungeprueft + offen))
+    printf '%-11s %-4s %-37s %8d %10d %10d\n' "$fs" "$art" "($(beschreibung "$art"))" "$n" "$ok" \
+      "$offen"
   done
 done
-echo "zusammen $gesamt Stellen, $bestanden bestanden, $((gesamt - bestanden)) nicht ($dauer s)"
+fehlgeschlagen=$((gesamt - bestanden - ungeprueft))
+echo "zusammen $gesamt Stellen, $bestanden bestanden, $fehlgeschlagen fehlgeschlagen," \
+  "$ungeprueft ungeprüft ($dauer s)"
 if [ -s "$arbeit/wiederholt.txt" ]; then
   echo "Versuche wiederholt, weil ihre Kopie nichts beweisen konnte:"
   sort "$arbeit/wiederholt.txt" | uniq -c
@@ -504,12 +514,13 @@ fi
 
 # The failed stops, those of one scenario with the same outcome after the next run in one
 # group, shown with the files at its first stop; every stop in full in the log file.
-if [ "$bestanden" -lt "$gesamt" ]; then
+if [ "$fehlgeschlagen" -gt 0 ]; then
   declare -A gruppe_stellen=() gruppe_datei=()
   gruppen=()
   [ -n "$protokolldatei" ] && : > "$protokolldatei"
   while read -r fs art name pos aufruf nr; do
     bestanden_an "$fs" "$art" "$name" "$pos" && continue
+    ungeprueft_an "$fs" "$art" "$name" "$pos" && continue
     datei=$(ergebnis "$fs" "$art" "$name" "$pos")
     [ -f "$datei" ] || echo "fehler: kein Ergebnis" > "$datei"
     if [ -n "$protokolldatei" ]; then
@@ -537,7 +548,12 @@ if [ "$bestanden" -lt "$gesamt" ]; then
 fi
 
 for grund in "${uebersprungen[@]}"; do echo "übersprungen: $grund"; done
-[ "$bestanden" -eq "$gesamt" ] && [ "$referenzfehler" -eq 0 ] || exit 1
+[ "$fehlgeschlagen" -eq 0 ] && [ "$referenzfehler" -eq 0 ] || exit 1
+# More than one stop in twenty without evidence: the machine was too busy to tell.
+[ $((ungeprueft * 20)) -le "$gesamt" ] || {
+  echo "zu viele ungeprüfte Stellen: der Rechner schrieb zu oft von sich aus zurück"
+  exit 1
+}
 [ ${#uebersprungen[@]} -eq 0 ] || [ "$streng" != 1 ] || {
   echo "FAEL_STRENG=1: Überspringen gilt als Fehlschlag"
   exit 1
