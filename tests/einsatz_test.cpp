@@ -85,6 +85,8 @@ TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
        "Keine Schreibberechtigung für " + monatsdatei(1)},
       {"Journal verändert", "printf 'faelreorg uebertrag 1\\r\\nziel 0 X\\r\\n' > faelreorg.jrn",
        90, "faelreorg.jrn ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert"},
+      {"heutige Datei ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(0), 75,
+       monatsdatei(0) + " ist ein Verweis auf eine Datei, die es nicht gibt"},
       {"Dateigrößengrenze", "ulimit -f 1", 61,
        "würde größer, als das System für eine Datei erlaubt"},
   };
@@ -211,6 +213,22 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   (void)vorher;
 }
 
+// The record tells what happened, not what was about to: a carry-over that could not write
+// its records carried and dropped nothing.
+TEST(Einsatz, BerichtNenntNurWasGeschah) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  dos_hauptmenue(v);
+  const Ergebnis e = bash(im(v, "ulimit -f 3 && " + in_anfuehrung(programm) + " --no-menu"));
+  EXPECT_EQ(e.status, 61) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze"), std::string::npos) << e.ausgabe;
+  EXPECT_EQ(e.ausgabe.find("übertragen:"), std::string::npos) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find("0 geschlossene Sätze entfallen, 1 Datei gelöscht."), std::string::npos)
+      << e.ausgabe;
+  const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
+  EXPECT_EQ(vorschau.status, 0);
+}
+
 TEST(Einsatz, ProtokollBleibtBegrenzt) {
   Arbeitsverzeichnis v;
   beispiel(v.pfad());
@@ -229,6 +247,13 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
   const std::string zwei = lies(log);
   EXPECT_GT(zwei.size(), neu.size());
   EXPECT_TRUE(zwei.starts_with(neu));
+  // Just below the bound: a record that would take it past goes into a new log instead.
+  schreibe(log, std::string((1 << 20) - 101, 'b') + "\n");  // 100 bytes below it
+  for (int lauf = 0; lauf < 3; ++lauf) {
+    bash(im(v, in_anfuehrung(programm) + " --no-menu --log=lauf.log >/dev/null"));
+    EXPECT_LE(fs::file_size(log), 1u << 20);
+  }
+  EXPECT_LE(fs::file_size(log + ".1"), 1u << 20);  // rotated again, no longer the oversize one
 }
 
 TEST(Einsatz, WartetAufDenLaufEinerAnderenArbeitsstation) {
@@ -252,6 +277,33 @@ TEST(Einsatz, WartetAufDenLaufEinerAnderenArbeitsstation) {
   const auto warte = e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation");
   EXPECT_NE(warte, std::string::npos) << e.ausgabe;
   EXPECT_LT(warte, e.ausgabe.find("Ergebnis: fertig"));
+}
+
+// The preview ends with the status the run ends with, also for names that open no file.
+TEST(Einsatz, VorschauEndetWieDerLauf) {
+  struct Fall {
+    std::string was, vorbereitung;
+    int status;
+  };
+  const Fall faelle[] = {
+      {"vergangene Datei ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(-4), 0},
+      {"Datei des Fensters ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(2), 75},
+      {"Stammdatei ein Verweis ins Leere", "rm stam.DAT && ln -s /gibt/es/nicht stam.DAT", 75},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Arbeitsverzeichnis v;
+    beispiel(v.pfad());
+    dos_hauptmenue(v);
+    bash(im(v, f.vorbereitung));
+    const auto vorher = inhalt(v.pfad());
+    const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
+    EXPECT_EQ(inhalt(v.pfad()), vorher);
+    const Ergebnis lauf = bash(im(v, in_anfuehrung(programm) + " --no-menu"));
+    EXPECT_EQ(vorschau.status, f.status) << vorschau.ausgabe.substr(
+        vorschau.ausgabe.size() > 400 ? vorschau.ausgabe.size() - 400 : 0);
+    EXPECT_EQ(lauf.status, f.status) << lauf.ausgabe;
+  }
 }
 
 // The preview and the check read the directory under a shared lock: they wait for a running

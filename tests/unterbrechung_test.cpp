@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "frame/lauf.h"
+#include "frame/pruefung.h"
 #include "reorg/journal.h"
 #include "testdaten.h"
 
@@ -66,6 +67,56 @@ TEST(Unterbrechung, ZwischenDenLoeschungenZweierSchreibweisen) {
       EXPECT_EQ(v->p.dateien(), richtig);
     }
   }
+}
+
+// A past file the journal names that went some other way (moved away, lost in a restore) is
+// no deletion of the stopped run: the records it held were not carried. The run changes
+// nothing and ends with 90, whichever of them is gone.
+TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202609.DAT", saetze({faelsatz(7, "20260901")}));
+    v.datei("FL202610.DAT", saetze({faelsatz(8, "20261001"), faelsatz(2, "20261001", "9")}));
+    v.datei("FL202611.DAT", saetze({faelsatz(9, "20261101")}));
+  };
+  for (const char* weg : {"FL202609.DAT", "FL202610.DAT", "FL202611.DAT"}) {
+    SCOPED_TRACE(weg);
+    auto v = dezember(aufbau);
+    // Stopped in the middle of writing the carried records.
+    v->p.eingriff = [](const Operation& o) {
+      return o.op == Op::schreiben && o.pfad == "/daten/FL202612.DAT" && o.offset > 0
+                 ? Eingriff{Eingriff::abbruch, 0, 100}
+                 : Eingriff{};
+    };
+    EXPECT_THROW(lauf(v->p), Abbruch);
+    v->p.eingriff = nullptr;
+    ASSERT_TRUE(v->gibt(journalname));
+    v->p.entferne(std::string("/daten/") + weg);
+    const Dateien vorher = v->p.dateien();
+    // The check foresees it, as the run will find it.
+    std::string text, fehler;
+    EXPECT_EQ(pruefen(
+                  v->p, [&](std::string_view t) { return text += t, true; }, fehler),
+              1);
+    EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"), std::string::npos)
+        << text;
+    EXPECT_EQ(v->p.dateien(), vorher);
+    EXPECT_EQ(lauf(v->p), 90);
+    EXPECT_EQ(v->p.dateien(), vorher);
+  }
+  // Stopped among the deletions: the first files are gone as the run deleted them, and the
+  // next run finishes.
+  const Dateien richtig = ungestoert(aufbau);
+  auto v = dezember(aufbau);
+  int loeschungen = 0;
+  v->p.eingriff = [&](const Operation& o) {
+    return o.op == Op::loeschen && o.pfad.find("/FL2026") != std::string::npos && ++loeschungen == 2
+               ? Eingriff{Eingriff::abbruch}
+               : Eingriff{};
+  };
+  EXPECT_THROW(lauf(v->p), Abbruch);
+  v->p.eingriff = nullptr;
+  EXPECT_EQ(lauf(v->p), 0);
+  EXPECT_EQ(v->p.dateien(), richtig);
 }
 
 // What a power loss can leave, each against the directory it came from.

@@ -436,6 +436,7 @@ std::string kleine_faelligkeitsdatei() {
   zweiter.setze(sta04, "monatlich");
   zweiter.setze(stanr, "10");
   zweiter.setze(fl17, "9");
+  zweiter.setze(drehdat, "");  // blanks: a due record never ends in a zero byte
 
   return std::string(erster.bytes.data(), faellaenge) +
          std::string(zweiter.bytes.data(), faellaenge) + std::string(100, ' ');
@@ -694,6 +695,22 @@ TEST(Faelzeig, JournalDesUebertrags) {
 }
 
 // Several files as tables: one after the other, a blank line between them.
+// Zero bytes at the end of a due-date file (what a power loss can leave) are no records, as
+// for the reorganisation: they are shown as the incomplete trailing part.
+TEST(Faelzeig, NullbytesAmEndeSindKeineSaetze) {
+  const Arbeitsverzeichnis ort;
+  const std::string satz = std::string(faellaenge - 1, 'x') + " ";
+  schreibe(ort / "FL202611.DAT", satz + satz + std::string(716, '\0'));
+  const std::string im_ort = "cd " + in_anfuehrung(ort.pfad()) + " && ";
+  Ergebnis e = starte(im_ort + zeig("FL202611.DAT"));
+  EXPECT_TRUE(
+      e.aus.starts_with("FL202611.DAT: Fälligkeitsdatei, 2 Sätze + 716 Bytes "
+                        "unvollständiger Rest\n"))
+      << e.aus;
+  e = starte(im_ort + zeig("--csv FL202611.DAT"));
+  EXPECT_EQ(std::count(e.aus.begin(), e.aus.end(), '\n'), 3) << e.aus;
+}
+
 TEST(Faelzeig, MehrereTabellen) {
   const Arbeitsverzeichnis ort;
   schreibe(ort / "FL202401.DAT", std::string(faellaenge, ' '));

@@ -24,6 +24,7 @@
 #include <io.h>
 #endif
 
+#include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
 #include "frame/tabelle.h"
@@ -99,6 +100,12 @@ Art art_aus_name(const std::string& pfad) {
 
 std::size_t satzlaenge(Art art) { return art == Art::stam ? fael::stamlaenge : fael::faellaenge; }
 
+// The records the reorganisation reads: whole ones, and in a due-date file none made of the
+// zero bytes at its end.
+std::size_t ganze_saetze(std::string_view inhalt, Art art) {
+  return art == Art::fael ? fael::ganze_faelsaetze(inhalt) : inhalt.size() / fael::stamlaenge;
+}
+
 std::string restvermerk(std::size_t rest) {
   return "+ " + anzahl(rest, "Byte", "Bytes") + " unvollständiger Rest";
 }
@@ -142,8 +149,8 @@ class Zeiger {
   void tabelle(const std::string& name, const std::string& inhalt, Art art) {
     using namespace fael;
     const std::size_t laenge = satzlaenge(art);
-    const std::size_t saetze = inhalt.size() / laenge;
-    const std::size_t rest = inhalt.size() % laenge;
+    const std::size_t saetze = ganze_saetze(inhalt, art);
+    const std::size_t rest = inhalt.size() - saetze * laenge;
     std::string text = name + ": " + (art == Art::stam ? "Stammdatei" : "Fälligkeitsdatei") + ", " +
                        anzahl(saetze, "Satz", "Sätze");
     if (rest > 0) text += " " + restvermerk(rest);
@@ -293,10 +300,11 @@ bool als_csv(Zeiger& zeiger, const Optionen& o, fael::CsvArt csvart) {
       continue;
     }
     const std::size_t laenge = satzlaenge(arten[d]);
-    if (const std::size_t rest = inhalt->size() % laenge; rest > 0)
+    const std::size_t saetze = ganze_saetze(*inhalt, arten[d]);
+    if (const std::size_t rest = inhalt->size() - saetze * laenge; rest > 0)
       zeiger.meldung(name, restvermerk(rest));
     const std::size_t felder = arten[d] == Art::stam ? stamfeldanzahl : faelfelder.size();
-    for (std::size_t n = 0; n < inhalt->size() / laenge; ++n) {
+    for (std::size_t n = 0; n < saetze; ++n) {
       const std::string_view satz = std::string_view(*inhalt).substr(n * laenge, laenge);
       std::vector<std::string> zeile{name, std::to_string(n + 1)};
       for (std::size_t i = 0; i < feldanzahl; ++i)

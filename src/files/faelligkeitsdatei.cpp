@@ -20,6 +20,11 @@ std::optional<std::size_t> hinter_letztem_byte(std::span<const char> bytes) {
 
 }  // namespace
 
+std::size_t ganze_faelsaetze(std::string_view bytes) {
+  return hinter_letztem_byte(std::span<const char>(bytes.data(), bytes.size())).value_or(0) /
+         faellaenge;
+}
+
 std::string faelname(double monatsschluessel) {
   return "FL" + monatstext(monatsschluessel) + ".DAT";
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "files/datenverzeichnis.h"
 #include "files/satz.h"
@@ -23,6 +24,10 @@ namespace fael {
 
 // "FL" + the six-character text of the month key + ".DAT".
 std::string faelname(double monatsschluessel);
+
+// The whole records of a due-date file's bytes, by the rule above: a trailing region of zero
+// bytes, and a record torn by it, belong to the incomplete trailing part.
+std::size_t ganze_faelsaetze(std::string_view bytes);
 
 class Faelligkeitsdatei {
  public:

@@ -80,7 +80,7 @@ void Laufbericht::protokollieren(Plattform& p, const std::string& datei,
   const Zeitpunkt jetzt = p.jetzt();
   const std::string eintrag = text(&jetzt, verzeichnis) + "\n";
   auto log = p.oeffnen(datei, true, Schreibweise::genau);
-  if (log->laenge() >= groesste_logdatei) {
+  if (log->laenge() > 0 && log->laenge() + eintrag.size() > groesste_logdatei) {
     log->schliessen();
     p.umbenennen(datei, datei + ".1");
     log = p.oeffnen(datei, true, Schreibweise::genau);

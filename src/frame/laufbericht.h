@@ -3,6 +3,7 @@
 // it deleted, which entries it could not plan, and how it ended. Printed after the work when
 // there is no terminal, and appended to a log file on request.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,15 @@ class Laufbericht final : public Bericht {
   void neu(const std::string& datei, std::span<const char>) override;
   void leer_geloescht(const std::string&) override { ++geloescht_; }
   void uebertragen(const std::string&, const std::string& ziel, std::span<const char>) override;
-  void entfaellt(const std::string&, std::span<const char>) override { ++entfallen_; }
-  void geloescht(const std::string&) override { ++geloescht_; }
+  // A closed record is gone once its file is.
+  void entfaellt(const std::string& quelle, std::span<const char>) override {
+    ++geschlossen_[quelle];
+  }
+  void geloescht(const std::string& datei) override {
+    ++geloescht_;
+    entfallen_ += geschlossen_[datei];
+    geschlossen_.erase(datei);
+  }
 
   // How the run ended: 0, or the code and the detail of its failure; ohne_menue when it ended
   // without the hand-over by request.
@@ -37,7 +45,7 @@ class Laufbericht final : public Bericht {
   // directory (for a log file).
   std::string text(const Zeitpunkt* kopf = nullptr, const std::string& verzeichnis = {}) const;
 
-  // Appends the record to the log file, keeping it bounded: once it has grown past
+  // Appends the record to the log file, keeping it bounded: when the record would take it past
   // groesste_logdatei, it becomes datei.1 (replacing an older one) and a new one begins.
   void protokollieren(Plattform& p, const std::string& datei, const std::string& verzeichnis) const;
   static constexpr std::uint64_t groesste_logdatei = 1 << 20;
@@ -50,6 +58,7 @@ class Laufbericht final : public Bericht {
   std::vector<std::pair<std::string, std::uint64_t>> neu_;          // per file, in run order
   std::vector<std::pair<std::string, std::uint64_t>> uebertragen_;  // per target
   std::uint64_t entfallen_ = 0, geloescht_ = 0;
+  std::map<std::string, std::uint64_t> geschlossen_;  // closed records of files not yet gone
   std::uint64_t nicht_planbar_ = 0;
   std::vector<std::string> nicht_planbar_zeilen_;  // the first ones, for reading
   int status_ = 0;

@@ -16,6 +16,7 @@
 #include "reorg/erhebung.h"
 #include "reorg/journal.h"
 #include "reorg/planung.h"
+#include "reorg/uebertrag.h"
 
 namespace fael {
 
@@ -38,30 +39,19 @@ class Befunde final : public Bericht {
   }
 };
 
-std::string journal_befund(Datenverzeichnis& dv) {
-  auto datei = dv.oeffnen(journalname, false);
-  if (!datei) return {};
-  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(datei->laenge(), 1 << 20)),
-                   '\0');
-  text.resize(datei->lesen(0, text));
-  datei->schliessen();
-  const GelesenesJournal g = dekodieren(text);
-  const std::string name = journalname;
-  switch (g.zustand) {
-    case GelesenesJournal::gueltig:
-      return name + ": ein Übertrag nach " + g.journal.ziel +
-             " wurde unterbrochen; der nächste Lauf schließt ihn ab.";
-    case GelesenesJournal::zerrissen:
-      return name +
-             ": beim Schreiben abgebrochen, noch nichts übertragen; der nächste Lauf "
-             "verwirft es.";
-    case GelesenesJournal::ungueltig:
-      break;
+// What the run does first with a journal of a stopped run, found by doing it over the overlay.
+class Journalbefund final : public Bericht {
+ public:
+  std::string text;
+  void journal_verworfen() override {
+    text = std::string(journalname) +
+           ": beim Schreiben abgebrochen, noch nichts übertragen; der nächste Lauf verwirft es.";
   }
-  return name +
-         ": vollständig, stimmt aber nicht (verändert?); der Lauf endet mit Code 90 und "
-         "ändert nichts. Siehe faelreorg(1), EXIT-STATUS 90.";
-}
+  void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
+    text = std::string(journalname) + ": ein Übertrag nach " + ziel +
+           " wurde unterbrochen; der nächste Lauf schließt ihn ab.";
+  }
+};
 
 }  // namespace
 
@@ -80,9 +70,13 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
                          std::to_string(f.code()) + ".");
     };
     try {
-      if (const std::string j = journal_befund(dv); !j.empty()) b.zeilen.push_back(j);
+      Journalbefund j;
+      wiederherstellen(dv, j);
+      if (!j.text.empty()) b.zeilen.push_back(j.text);
     } catch (const Fehler& f) {
-      befund(f);
+      b.zeilen.push_back(std::string(journalname) + ": der nächste Lauf endet mit Code " +
+                         std::to_string(f.code()) + " und ändert nichts: " + f.what() +
+                         ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) + ".");
     }
     try {
       plane(stammdatei_lesen(dv, b), planfenster(k.monatnr, k.jahrnr), b);
@@ -98,7 +92,10 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       monate[monat].push_back(name);
       try {
         Faelligkeitsdatei f(dv, name, false, Schreibweise::genau);
-        if (!f.offen()) continue;
+        if (!f.offen()) {
+          b.zeilen.push_back(name + " ist ein Verweis auf eine Datei, die es nicht gibt.");
+          continue;
+        }
         char probe[1];
         if (f.laenge() > 0) f.roh_lesen(0, probe);
         const std::uint64_t rest = f.laenge() - f.anhaengeposition();

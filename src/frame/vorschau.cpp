@@ -1,5 +1,6 @@
 #include "frame/vorschau.h"
 
+#include <map>
 #include <new>
 
 #include "dates/datum.h"
@@ -72,8 +73,9 @@ class Vorschauschritte final : public Bericht {
     ++(fortsetzung_ ? summe.fortgesetzt : summe.uebertragen);
     druck_.zeile(satzzeile(Aktion::uebertragen, ziel, quelle, satz));
   }
+  // Counted once its file is gone.
   void entfaellt(const std::string& quelle, std::span<const char> satz) override {
-    if (!fortsetzung_) ++summe.entfallen;
+    if (!fortsetzung_) ++geschlossen_[quelle];
     druck_.zeile(satzzeile(Aktion::entfaellt, {}, quelle, satz));
   }
   void rest_entfaellt(const std::string& quelle, std::uint64_t bytes) override {
@@ -83,7 +85,10 @@ class Vorschauschritte final : public Bericht {
     druck_.zeile(z);
   }
   void geloescht(const std::string& datei) override {
-    if (!fortsetzung_) ++summe.geloescht;
+    if (!fortsetzung_) {
+      ++summe.geloescht;
+      summe.entfallen += geschlossen_[datei];
+    }
     Vorschauzeile z = zeile(Aktion::geloescht, fortsetzung_);
     z.datei = datei;
     druck_.zeile(z);
@@ -106,6 +111,7 @@ class Vorschauschritte final : public Bericht {
 
   Vorschaudruck& druck_;
   Vorschauzeile satz_;
+  std::map<std::string, std::uint64_t> geschlossen_;
   bool fortsetzung_ = false;
 };
 

@@ -33,6 +33,7 @@ std::string_view hauptwort(std::string_view vorgang) {
   if (vorgang == "verzeichnis lesen") return "Lesen";
   if (vorgang == "sperren") return "Sperren";
   if (vorgang == "starten") return "Starten";
+  if (vorgang == "umbenennen") return "Umbenennen";
   return "Bearbeiten";
 }
 

@@ -61,13 +61,15 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
       if (eintrag_am_platz[neue] != i) eintragsfelder(stam, e, satz);
       eintrag_am_platz[neue++] = i;
       monatsfelder(*schluss, satz);
-      bericht.neu(datei.name(), satz);
     }
     // On disk before the run ends: a length that reaches the disk without its bytes would
     // show the main menu records of zero bytes until the next run.
     if (neue > 0) {
-      datei.anhaengen(std::span<const char>(neu).first(neue * faellaenge));
+      const auto geschrieben = std::span<const char>(neu).first(neue * faellaenge);
+      datei.anhaengen(geschrieben);
       datei.sichern();
+      for (std::size_t pos = 0; pos < geschrieben.size(); pos += faellaenge)
+        bericht.neu(datei.name(), geschrieben.subspan(pos, faellaenge));
     }
     datei.schliessen();
   }

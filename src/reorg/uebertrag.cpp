@@ -19,11 +19,34 @@ Fehler passt_nicht(const std::string& datei, const std::string& warum) {
 }
 
 // Hands the open records of the journal's past files to ziel, in carry order and in blocks
-// of bounded size. With a report, tells the fate of every record as it is read.
+// of bounded size. With a report, tells the fate of every record in the order it was read,
+// once the block that holds it is written: what the report tells has happened. Closed records
+// wait with the open ones before them; so that they stay bounded, a block of them is a reason
+// to write the open ones early.
 void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
                    const std::function<void(std::span<const char>)>& ziel) {
-  std::vector<char> puffer;
+  struct Ereignis {
+    const std::string* quelle;
+    enum Art { offen, geschlossen, rest } art;
+    std::uint64_t wert;  // where its record lies in its buffer, or the bytes of the rest
+  };
+  std::vector<char> puffer, geschlossen;
+  std::vector<Ereignis> ereignisse;
   puffer.reserve(blocksaetze * faellaenge);
+  const auto weitergeben = [&] {
+    if (!puffer.empty()) ziel(puffer);
+    for (const Ereignis& e : ereignisse) {
+      if (e.art == Ereignis::offen)
+        bericht->uebertragen(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
+      else if (e.art == Ereignis::geschlossen)
+        bericht->entfaellt(*e.quelle, std::span(geschlossen).subspan(e.wert, faellaenge));
+      else
+        bericht->rest_entfaellt(*e.quelle, e.wert);
+    }
+    puffer.clear();
+    geschlossen.clear();
+    ereignisse.clear();
+  };
   for (const std::string& name : j.quellen) {
     Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
     if (!quelle.offen()) throw passt_nicht(name, "die Datei fehlt");
@@ -31,13 +54,18 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
         [&](std::span<const char> block) {
           for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
             const auto satz = block.subspan(pos, faellaenge);
-            if (!offener_satz(satz.data())) {
-              if (bericht) bericht->entfaellt(name, satz);
-              continue;
+            const bool offen = offener_satz(satz.data());
+            std::vector<char>& ablage = offen ? puffer : geschlossen;
+            if (offen || bericht) {
+              if (bericht)
+                ereignisse.push_back(
+                    {&name, offen ? Ereignis::offen : Ereignis::geschlossen, ablage.size()});
+              ablage.insert(ablage.end(), satz.begin(), satz.end());
             }
-            if (bericht) bericht->uebertragen(name, j.ziel, satz);
-            puffer.insert(puffer.end(), satz.begin(), satz.end());
-            if (puffer.size() >= blocksaetze * faellaenge) {
+            if (std::max(puffer.size(), geschlossen.size()) < blocksaetze * faellaenge) continue;
+            if (bericht) {
+              weitergeben();
+            } else {
               ziel(puffer);
               puffer.clear();
             }
@@ -45,10 +73,14 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
         },
         blocksaetze);
     if (bericht && quelle.laenge() > quelle.anhaengeposition())
-      bericht->rest_entfaellt(name, quelle.laenge() - quelle.anhaengeposition());
+      ereignisse.push_back({&name, Ereignis::rest, quelle.laenge() - quelle.anhaengeposition()});
     quelle.schliessen();
   }
-  if (!puffer.empty()) ziel(puffer);
+  if (bericht) {
+    weitergeben();
+  } else if (!puffer.empty()) {
+    ziel(puffer);
+  }
 }
 
 void journal_schreiben(Datenverzeichnis& dv, const Journal& j) {
@@ -128,6 +160,29 @@ void pruefen(Datenverzeichnis& dv, const Journal& j, Faelligkeitsdatei& ziel) {
   if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});
 }
 
+// After the first deletions: the target's written bytes end with the open records of the past
+// files the journal still names (rest), right behind whatever was carried from the others.
+void endet_mit_den_uebrigen(Datenverzeichnis& dv, const Journal& rest, Faelligkeitsdatei& ziel) {
+  std::uint64_t anzahl = 0;
+  offene_saetze(dv, rest, nullptr, [&](std::span<const char> block) { anzahl += block.size(); });
+  const std::uint64_t ende = ziel.datenende();
+  const std::uint64_t anfang = rest.ziellaenge / faellaenge * faellaenge;
+  if (ende < anfang + anzahl || (ende - anzahl) % faellaenge != 0)
+    throw passt_nicht(ziel.name(),
+                      "die übertragenen Sätze der noch vorhandenen alten Dateien "
+                      "stehen nicht an ihrem Ende");
+  std::uint64_t pos = ende - anzahl;
+  std::vector<char> vorhanden;
+  offene_saetze(dv, rest, nullptr, [&](std::span<const char> block) {
+    vorhanden.resize(block.size());
+    ziel.roh_lesen(pos, vorhanden);
+    if (!std::equal(vorhanden.begin(), vorhanden.end(), block.begin()))
+      throw passt_nicht(ziel.name(), "ab Byte " + std::to_string(pos) +
+                                         " stehen andere Daten als die übertragenen Sätze");
+    pos += block.size();
+  });
+}
+
 }  // namespace
 
 bool offener_satz(const char* satz) { return satz[faelfelder[fl17].offset] != '9'; }
@@ -171,13 +226,29 @@ void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
                      " ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert");
   const Journal& j = g.journal;
   bericht.journal_fortgesetzt(j.ziel, j.quellen);
+  // The past files are deleted in the journal's order, so those that are gone must be the
+  // first ones; a file missing behind one that is there went some other way.
   const std::vector<std::string> eintraege = dv.eintraege();
-  for (const std::string& name : j.quellen) {
-    if (std::find(eintraege.begin(), eintraege.end(), name) == eintraege.end()) {
-      // The deletions had begun, so every record was carried: only finish them.
-      abschliessen(dv, j, bericht);
-      return;
-    }
+  const auto da = [&](const std::string& name) {
+    return std::find(eintraege.begin(), eintraege.end(), name) != eintraege.end();
+  };
+  std::size_t geloescht = 0;
+  while (geloescht < j.quellen.size() && !da(j.quellen[geloescht])) ++geloescht;
+  for (std::size_t i = geloescht; i < j.quellen.size(); ++i)
+    if (!da(j.quellen[i]))
+      throw passt_nicht(j.quellen[i],
+                        "die Datei fehlt, obwohl der Übertrag noch nicht beim "
+                        "Löschen war");
+  if (geloescht > 0) {
+    // The deletions had begun, so every record was carried and on disk: only finish them, once
+    // today's file is seen to end with the open records of the files still there.
+    Faelligkeitsdatei ziel(dv, j.ziel, false);
+    if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
+    endet_mit_den_uebrigen(
+        dv, {j.ziel, j.ziellaenge, {j.quellen.begin() + geloescht, j.quellen.end()}}, ziel);
+    ziel.schliessen();
+    abschliessen(dv, j, bericht);
+    return;
   }
   Faelligkeitsdatei ziel(dv, j.ziel, false);
   const std::uint64_t laenge = ziel.offen() ? ziel.laenge() : 0;

@@ -93,6 +93,11 @@ bool schreibgeschuetzt(const std::string& pfad, const struct stat& st) {
   return ::faccessat(AT_FDCWD, pfad.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
+Fehler verweis_ins_leere(const std::string& pfad) {
+  return Fehler(code::zugriff_verweigert,
+                name_von(pfad) + " ist ein Verweis auf eine Datei, die es nicht gibt");
+}
+
 Fehler schreibgeschuetzt_fehler(const std::string& pfad) {
   return Fehler(code::zugriff_verweigert,
                 name_von(pfad) + " ist schreibgeschützt und kann nicht gelöscht werden");
@@ -116,10 +121,11 @@ std::string vorhandene_datei(const std::string& pfad, Schreibweise s, const char
   return ziel;
 }
 
-// Whether this process may add and remove entries of the directory.
-void verzeichnis_beschreibbar(const std::string& verzeichnis, const char* vorgang) {
+// Whether this process may add and remove entries of the directory (for the file pfad in it).
+void verzeichnis_beschreibbar(const std::string& verzeichnis, const std::string& pfad,
+                              const char* vorgang) {
   if (::faccessat(AT_FDCWD, verzeichnis.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-    throw systemfehler(vorgang, verzeichnis, errno);
+    throw systemfehler(vorgang, pfad, errno);
 }
 
 // Why the program file cannot be started, as the code the start would fail with; 0 when it
@@ -230,7 +236,11 @@ Zeitpunkt PosixPlattform::jetzt() {
 }
 
 void PosixPlattform::umbenennen(const std::string& alt, const std::string& neu) {
-  if (::rename(alt.c_str(), neu.c_str()) != 0) throw systemfehler("umbenennen", alt, errno);
+  if (::rename(alt.c_str(), neu.c_str()) == 0) return;
+  const int fehler = errno;
+  // A target in the way (a directory, say) is what the message names.
+  const bool ziel = fehler == EISDIR || fehler == ENOTEMPTY || fehler == EEXIST;
+  throw systemfehler("umbenennen", ziel ? neu : alt, fehler);
 }
 
 std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anlegen,
@@ -247,8 +257,10 @@ std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anl
   }
   if (!anlegen) return nullptr;
 
-  // ENOENT here can only mean the directory (76, from the table).
+  // ENOENT here can only mean the directory (76, from the table); EEXIST a name that is there
+  // but names no file (a link to nothing).
   const int fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 && errno == EEXIST) throw verweis_ins_leere(pfad);
   if (fd < 0) throw systemfehler("anlegen", pfad, errno);
   auto datei = als_datei({fd, Zugriff::lesen_schreiben, 0}, pfad);
   datei->als_angelegt();
@@ -276,7 +288,8 @@ void PosixPlattform::anlegen_pruefen(const std::string& pfad) {
   struct stat st {};
   if (::stat(v.c_str(), &st) != 0) throw systemfehler("anlegen", pfad, errno);
   if (!S_ISDIR(st.st_mode)) throw systemfehler("anlegen", pfad, ENOTDIR);
-  verzeichnis_beschreibbar(v, "anlegen");
+  if (::lstat(pfad.c_str(), &st) == 0) throw verweis_ins_leere(pfad);
+  verzeichnis_beschreibbar(v, pfad, "anlegen");
 }
 
 void PosixPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
@@ -284,7 +297,7 @@ void PosixPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
   const std::string ziel = vorhandene_datei(pfad, s, "loeschen", st);
   if (S_ISDIR(st.st_mode)) throw systemfehler("loeschen", ziel, EISDIR);
   if (schreibgeschuetzt(ziel, st)) throw schreibgeschuetzt_fehler(ziel);
-  verzeichnis_beschreibbar(verzeichnis_von(ziel), "loeschen");
+  verzeichnis_beschreibbar(verzeichnis_von(ziel), ziel, "loeschen");
 }
 
 std::unique_ptr<Datei> PosixPlattform::zwischendatei() {

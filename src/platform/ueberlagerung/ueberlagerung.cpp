@@ -187,27 +187,28 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
     return std::make_unique<UeberlagerteDatei>(*this, pfad, std::move(echt), nullptr);
   }
   const std::string vorhanden = aufloesen(name, s);
-  if (vorhanden.empty()) {
-    if (!anlegen) return nullptr;
-    echt_.anlegen_pruefen(pfad);
-    auto neu = std::make_shared<Inhalt>();
-    inhalt_[name] = neu;
-    namen_.insert(name);
-    auto datei = std::make_unique<UeberlagerteDatei>(*this, name, nullptr, std::move(neu));
-    datei->als_angelegt();
-    return datei;
+  if (!vorhanden.empty()) {
+    if (const auto it = inhalt_.find(vorhanden); it != inhalt_.end()) {
+      // What is left of the real file is read from it.
+      std::unique_ptr<Datei> echt;
+      if (it->second->echte_laenge > 0)
+        echt = echt_.oeffnen(it->second->echter_pfad, false, Schreibweise::genau);
+      return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), it->second);
+    }
+    // Unchanged so far: the real file, opened as the run would open it. A name of the
+    // directory that opens no file (a link to nothing) is missing for the run too.
+    auto echt = echt_.oeffnen(verzeichnis_ + vorhanden, false, Schreibweise::genau);
+    if (echt)
+      return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), nullptr);
   }
-  if (const auto it = inhalt_.find(vorhanden); it != inhalt_.end()) {
-    // What is left of the real file is read from it.
-    std::unique_ptr<Datei> echt;
-    if (it->second->echte_laenge > 0)
-      echt = echt_.oeffnen(it->second->echter_pfad, false, Schreibweise::genau);
-    return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), it->second);
-  }
-  // Unchanged so far: the real file, opened as the run would open it.
-  auto echt = echt_.oeffnen(verzeichnis_ + vorhanden, false, Schreibweise::genau);
-  if (!echt) throw Fehler(code::nicht_gefunden, vorhanden + " ist verschwunden");
-  return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), nullptr);
+  if (!anlegen) return nullptr;
+  echt_.anlegen_pruefen(pfad);
+  auto neu = std::make_shared<Inhalt>();
+  inhalt_[name] = neu;
+  namen_.insert(name);
+  auto datei = std::make_unique<UeberlagerteDatei>(*this, name, nullptr, std::move(neu));
+  datei->als_angelegt();
+  return datei;
 }
 
 std::vector<std::string> Ueberlagerung::eintraege(const std::string& verzeichnis) {
