@@ -27,6 +27,7 @@
 #include "platform/posix/fehlercode.h"
 #include "platform/posix/posix_plattform.h"
 #include "platform/posix/signale.h"
+#include "streng.h"
 
 namespace fael::posix {
 namespace {
@@ -231,7 +232,7 @@ TEST_F(PosixPlattformTest, DateiSchreibtUndLiestAnBytepositionen) {
 }
 
 TEST_F(PosixPlattformTest, VolleSchreibzielePlatteVoll) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!fs::exists("/dev/full")) FAEL_UEBERSPRINGEN("no /dev/full");
   auto d = plattform_.oeffnen("/dev/full", false);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(code_von([&] { d->schreiben(0, std::string(358, 'x')); }), 61);
@@ -267,7 +268,7 @@ TEST_F(PosixPlattformTest, FaelltBeiVerweigertemZugriffAufWenigerZurueck) {
       return zugriffe.at(d->zugriff()) + " lesen=" + std::to_string(lesen) +
              " schreiben=" + std::to_string(schreiben);
     });
-    if (kind.ausgabe == "kein-benutzerwechsel") GTEST_SKIP() << "cannot drop root's rights";
+    if (kind.ausgabe == "kein-benutzerwechsel") FAEL_UEBERSPRINGEN("cannot drop root's rights");
     EXPECT_EQ(kind.ausgabe, f.ergebnis);
     fs::remove(pfad("stam.DAT"));
   }
