@@ -212,9 +212,24 @@ std::uint32_t saaten() {
 using Aufbau = std::unique_ptr<Verzeichnis> (*)();
 const Aufbau aufbauten[] = {&szenario, &szenario_ohne_heutige_datei, &szenario_ohne_altdateien};
 
+// Whether an operation changes what is in the directory or on disk; a power loss before any
+// other operation leaves what one before the changing operation ahead of it leaves.
+bool veraendernd(Op op) {
+  return op == Op::anlegen || op == Op::schreiben || op == Op::kuerzen || op == Op::sichern ||
+         op == Op::loeschen || op == Op::verzeichnis_sichern;
+}
+
+// Whether a stop before the k-th operation (counted from 1; one past the last: after the run)
+// leaves another state than the stop before the one ahead of it: the operation ahead changed
+// something, or this one is a write, of which the stop lets half reach the file.
+bool neue_lage(const std::vector<Operation>& ops, std::size_t k) {
+  return k == 1 || k > ops.size() || ops[k - 1].op == Op::schreiben || veraendernd(ops[k - 2].op);
+}
+
 // Power lost at any operation, and after the run: what the model lets survive of what was
-// not flushed. The next run still ends in the state of one uninterrupted run; and the run
-// that finishes a carry-over loses power too, at each of its operations.
+// not flushed (only where the stop leaves a state of its own). The next run still ends in the state
+// of one uninterrupted run; and the run that finishes a carry-over loses power too, at each of its
+// operations.
 void stromausfall_bei_jeder_operation(Ausfall art) {
   std::size_t stellen = 0;
   const bool zieht = art == Ausfall::einzeln || art == Ausfall::teilweise;
@@ -224,12 +239,13 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
       auto r = aufbau();
       ASSERT_EQ(lauf(r->p), 0);
       const auto nachher = r->p.dateien();
-      const std::size_t operationen = r->p.protokoll.size();
+      const std::vector<Operation> ops = r->p.protokoll;
       // A different draw at each place, the same at every run of the test.
       const auto saat = [&](std::size_t k, std::size_t j) {
         return static_cast<std::uint32_t>(s * 1000003u + k * 977u + j);
       };
-      for (std::size_t k = 1; k <= operationen + 1; ++k) {
+      for (std::size_t k = 1; k <= ops.size() + 1; ++k) {
+        if (!neue_lage(ops, k)) continue;
         SCOPED_TRACE(k);
         auto v = aufbau();
         stoere_bei(v->p, k, Eingriff::abbruch, true);
@@ -242,7 +258,9 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
         ASSERT_EQ(lauf(v->p), 0);
         EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
         if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
-        for (std::size_t j = 1; j <= v->p.protokoll.size(); ++j) {
+        const std::vector<Operation> folge = v->p.protokoll;
+        for (std::size_t j = 1; j <= folge.size(); ++j) {
+          if (!neue_lage(folge, j)) continue;
           SCOPED_TRACE("Folgelauf " + std::to_string(j));
           SpeicherPlattform q;
           q.datum = {15, 3, 2005};
@@ -267,13 +285,6 @@ TEST(Stromausfall, JedeAenderungEinzeln) { stromausfall_bei_jeder_operation(Ausf
 TEST(Stromausfall, LaengeOhneBytes) { stromausfall_bei_jeder_operation(Ausfall::nullen); }
 TEST(Stromausfall, LaengeMitEinemTeilDerBytes) {
   stromausfall_bei_jeder_operation(Ausfall::teilweise);
-}
-
-// Whether an operation changes what is in the directory or on disk; a power loss before any
-// other operation leaves what one before the changing operation ahead of it leaves.
-bool veraendernd(Op op) {
-  return op == Op::anlegen || op == Op::schreiben || op == Op::kuerzen || op == Op::sichern ||
-         op == Op::loeschen || op == Op::verzeichnis_sichern;
 }
 
 // A run killed where it had not yet made durable what it wrote (the page cache still holds
@@ -302,7 +313,7 @@ TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
           folge = v->p.protokoll;
         }
         for (std::size_t j = 1; j <= folge.size() + 1; ++j) {
-          if (j > 1 && !veraendernd(folge[j - 2].op)) continue;
+          if (!neue_lage(folge, j)) continue;
           SCOPED_TRACE(std::to_string(k) + ", Folgelauf " + std::to_string(j));
           auto v = aufbau();
           stoere_bei(v->p, k, Eingriff::abbruch, true);
