@@ -203,10 +203,10 @@ std::unique_ptr<Verzeichnis> szenario_ohne_altdateien() {
   return v;
 }
 
-// How many seeds the models that draw what survives get: FAEL_SAATEN, 2 unless set.
+// How many seeds the models that draw what survives get: FAEL_SAATEN, 8 unless set.
 std::uint32_t saaten() {
   const char* umgebung = std::getenv("FAEL_SAATEN");
-  return umgebung ? static_cast<std::uint32_t>(std::max(1, std::atoi(umgebung))) : 2;
+  return umgebung ? static_cast<std::uint32_t>(std::max(1, std::atoi(umgebung))) : 8;
 }
 
 using Aufbau = std::unique_ptr<Verzeichnis> (*)();
