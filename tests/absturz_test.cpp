@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -269,6 +270,92 @@ TEST_F(Absturz, FehlerDesKernelsBeiJedemSystemaufruf) {
   std::printf("[          ] %d Fehlerstellen\n", stellen);
 }
 
+TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
+  // The order of writes, flushes and deletions of an uninterrupted run, as the kernel sees
+  // them: what the in-memory power-loss tests rely on, done by the real platform.
+  Arbeitsverzeichnis v;
+  kopiere(v);
+  const std::string log = (v / "strace.log").string();
+  ASSERT_EQ(lauf(v, "strace -y -o " + in_anfuehrung(log) +
+                        " -e trace=openat,pwrite64,fsync,unlink,execve")
+                .status,
+            0);
+  const std::string verzeichnis = fs::canonical(v.pfad()).string();
+  // (what, file) of the data directory's files, "." for the directory itself, up to the
+  // hand-over.
+  std::vector<std::pair<std::string, std::string>> schritte;
+  std::istringstream zeilen(lies(log));
+  int starts = 0;
+  for (std::string z; std::getline(zeilen, z);) {
+    if (z.rfind("execve(", 0) == 0 && ++starts > 1) break;
+    std::string art;
+    if (z.rfind("openat(", 0) == 0 && z.find("O_CREAT") != std::string::npos) art = "anlegen";
+    if (z.rfind("pwrite64(", 0) == 0) art = "schreiben";
+    if (z.rfind("fsync(", 0) == 0) art = "sichern";
+    if (z.rfind("unlink(", 0) == 0) art = "loeschen";
+    if (art.empty() || !betrifft(z, verzeichnis)) continue;
+    // The path argument of openat, else the first path of the line.
+    const std::size_t pfad = z.rfind("openat(", 0) == 0 ? z.find(", \"") : 0;
+    const std::size_t von = z.find(verzeichnis, pfad) + verzeichnis.size();
+    std::string name = z.substr(von, z.find_first_of("\">", von) - von);
+    schritte.emplace_back(art, name.empty() || name == "/" ? "." : name.substr(1));
+  }
+  const auto erster = [&](const std::string& art, const std::string& datei, std::size_t ab = 0) {
+    for (std::size_t i = ab; i < schritte.size(); ++i)
+      if (schritte[i] == std::pair{art, datei}) return i;
+    return schritte.size();
+  };
+  const auto letzter = [&](const std::string& art, const std::string& datei, std::size_t bis) {
+    std::size_t l = schritte.size();
+    for (std::size_t i = 0; i < bis && i < schritte.size(); ++i)
+      if (schritte[i] == std::pair{art, datei}) l = i;
+    return l;
+  };
+  const std::string heute = "FL202612.DAT", journal = "faelreorg.jrn";
+  const std::size_t j = erster("anlegen", journal);
+  ASSERT_LT(j, schritte.size()) << "kein Journal";
+  // Planning: each file it wrote flushed after its last write, and the directory after the
+  // files it created, all before the journal.
+  std::set<std::string> geschrieben;
+  std::size_t angelegt = schritte.size();
+  for (std::size_t i = 0; i < j; ++i) {
+    if (schritte[i].first == "schreiben") geschrieben.insert(schritte[i].second);
+    if (schritte[i].first == "anlegen") angelegt = i;
+  }
+  EXPECT_TRUE(geschrieben.count(heute));
+  for (const std::string& datei : geschrieben) {
+    SCOPED_TRACE(datei);
+    EXPECT_LT(letzter("schreiben", datei, j),
+              erster("sichern", datei, letzter("schreiben", datei, j)));
+    EXPECT_LT(erster("sichern", datei, letzter("schreiben", datei, j)), j);
+  }
+  ASSERT_LT(angelegt, j);
+  EXPECT_LT(erster("sichern", ".", angelegt), j);
+  // The journal: written, flushed, the directory flushed, before the carried records.
+  const std::size_t jw = erster("schreiben", journal, j);
+  const std::size_t js = erster("sichern", journal, jw);
+  const std::size_t vs = erster("sichern", ".", js);
+  const std::size_t getragen = erster("schreiben", heute, j);
+  EXPECT_LT(jw, js);
+  EXPECT_LT(js, vs);
+  EXPECT_LT(vs, getragen);
+  // The carried records flushed before the first past file goes; the deletions flushed before
+  // the journal goes, last.
+  std::size_t erste_loeschung = schritte.size(), letzte_loeschung = 0;
+  for (std::size_t i = getragen; i < schritte.size(); ++i)
+    if (schritte[i].first == "loeschen" && schritte[i].second != journal) {
+      erste_loeschung = std::min(erste_loeschung, i);
+      letzte_loeschung = i;
+    }
+  ASSERT_LT(erste_loeschung, schritte.size()) << "keine Altdatei geloescht";
+  const std::size_t gesichert =
+      erster("sichern", heute, letzter("schreiben", heute, erste_loeschung));
+  EXPECT_LT(gesichert, erste_loeschung);
+  const std::size_t jl = erster("loeschen", journal);
+  EXPECT_LT(erster("sichern", ".", letzte_loeschung), jl);
+  EXPECT_EQ(jl, schritte.size() - 1);
+}
+
 TEST_F(Absturz, VollePlatte) {
   // A file-size limit makes the kernel refuse writes past it, as a full disk does. With the
   // default disposition of SIGXFSZ the kernel would kill the program at the first such write
@@ -338,6 +425,29 @@ TEST_F(Absturz, ZweiLaeufeZugleich) {
   EXPECT_NE(gefunden_gehalten, std::string::npos) << zweiter;
   EXPECT_EQ(zweiter.substr(0, gefunden_gehalten).find(") = 0"), std::string::npos) << zweiter;
   EXPECT_EQ(inhalt(v.pfad()), nachher_);
+}
+
+TEST_F(Absturz, ZweiVorschauenZugleich) {
+  // A preview only reads, under a shared lock: a second preview started while the first is
+  // stopped (SIGSTOP, by strace) right after taking the lock does not wait for it.
+  Arbeitsverzeichnis v, spur;
+  kopiere(v);
+  const std::string p = in_anfuehrung(programm);
+  const std::string s1 = in_anfuehrung((spur / "erste.log").string());
+  const Ergebnis e =
+      bash("cd " + in_anfuehrung(v.pfad().string()) + " || exit 1\n" + umgebung() +
+           "true\ntrap '[ \"$fertig\" = 1 ] || kill -9 $erste $s1 2>/dev/null' EXIT\n" +
+           "strace -o " + s1 + " -e trace=flock -e inject=flock:signal=SIGSTOP:when=1 " + p +
+           " --dry-run >/dev/null 2>&1 & s1=$!\n" +
+           "for i in $(seq 6000); do grep -q 'stopped by SIGSTOP' " + s1 +
+           " 2>/dev/null && break; sleep 0.01; done\n" + "grep -q 'stopped by SIGSTOP' " + s1 +
+           " || exit 1\nerste=$(cat /proc/$s1/task/$s1/children)\n" + "timeout 60 " + p +
+           " --dry-run >/dev/null 2>&1 || exit 1\necho zweite-fertig\n" +
+           "kill -CONT $erste\nwait $s1 || exit 1\necho erste-fertig\nfertig=1");
+  EXPECT_EQ(e.status, 0) << e.ausgabe << lies(spur / "erste.log");
+  EXPECT_NE(e.ausgabe.find("zweite-fertig"), std::string::npos) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find("erste-fertig"), std::string::npos) << e.ausgabe;
+  EXPECT_EQ(inhalt(v.pfad()), vorher_);
 }
 
 }  // namespace
