@@ -35,7 +35,9 @@ build=$(cd -- "$build" && pwd -P)
 quelle=$build/quelle
 
 # name | file | line as it stands | line as the fault has it. "\n" in the lines stands for a
-# line break, so that a fault may also swap two lines.
+# line break, so that a fault may also swap two lines. Left out as no test can tell them apart
+# from the program (under the lock a name just read from the directory is there as spelled):
+# opening the past files by any spelling in the survey and in the carry-over.
 read -r -d '' fehler <<'TABELLE'
 doppelt-nicht-ganz|src/reorg/erzeugung.cpp|if (wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert))|if (wert >= 1 && wert <= hoechste_satznr)
 doppelt-nie|src/reorg/erzeugung.cpp|if (vorhanden.enthaelt(e.satznr)) continue;|
@@ -69,9 +71,7 @@ ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (vorhanden[i] != soll 
 ziel-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge > j.ziellaenge) pruefen(dv, j, ziel);|
 ziel-kuerzer-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge < j.ziellaenge)\n    throw passt_nicht(|  if (false)\n    throw passt_nicht(
 loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|      abschliessen(dv, j, bericht);\n      return;|
-quelle-beliebige-schreibweise|src/reorg/uebertrag.cpp|    Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);|    Faelligkeitsdatei quelle(dv, name, false);
 quelle-loeschen-beliebig|src/reorg/uebertrag.cpp|      dv.loeschen(name, Schreibweise::genau);|      dv.loeschen(name);
-erhebung-beliebige-schreibweise|src/reorg/erhebung.cpp|    Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);|    Faelligkeitsdatei datei(dv, name, false);
 posix-genau-wie-beliebig|src/platform/posix/posix_plattform.cpp|  if (const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt) {|  if (const auto name = andere_schreibweise(pfad)) {
 posix-keine-andere-schreibweise|src/platform/posix/namen.cpp|    if (name != gesucht && gleicher_name(name, gesucht)) return name;|
 namen-gross-klein|src/reorg/erhebung.cpp|  if (name.size() != 12 \|\| !gleicher_name(name.substr(0, 2), "FL") \|\||  if (name.size() != 12 \|\| name.substr(0, 2) != "FL" \|\|
@@ -81,7 +81,9 @@ code-eio|src/platform/posix/fehlercode.cpp|    {EIO, code::geraetefehler},|    {
 code-eacces|src/platform/posix/fehlercode.cpp|    {EACCES, code::zugriff_verweigert},|    {EACCES, code::schreibschutz},
 code-emfile|src/platform/posix/fehlercode.cpp|    {EMFILE, code::zu_viele_dateien},|
 fsync-fehler-verschluckt|src/platform/posix/posix_datei.cpp|  if (errno == EINVAL \|\| errno == EROFS) return;|  return;
-verzeichnis-fsync-fehler-verschluckt|src/platform/posix/posix_plattform.cpp|  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {|  if (false) {
+verzeichnis-fsync-fehler-verschluckt|src/platform/posix/posix_plattform.cpp|  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {|  if (::fsync(fd) != 0 && false) {
+posix-verzeichnis-nicht-gesichert|src/platform/posix/posix_plattform.cpp|  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {|  if (false) {
+posix-datei-nicht-gesichert|src/platform/posix/posix_datei.cpp|  if (::fsync(fd_) == 0) return;|  return;
 sigxfsz-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|  ignorieren.sa_handler = SIG_IGN;|  ignorieren.sa_handler = SIG_DFL;
 schreibfehler-nicht-zurueckgenommen|src/files/faelligkeitsdatei.cpp|      datei_->kuerzen(laenge_);|
 lauf-status-null|src/frame/lauf.cpp|    fehlerbild(b, f.code());\n    return f.code();|    fehlerbild(b, f.code());\n    return 0;
