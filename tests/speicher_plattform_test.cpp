@@ -94,10 +94,10 @@ TEST(SpeicherPlattform, StromausfallWieExt4) {
     }
   }
   std::set<Dateien> erwartet;
-  for (const std::string da :
+  for (const std::string& da :
        {std::string("ab\0\0", 4), std::string("abc\0", 4), std::string("abcd")})
     for (const std::string& neu : {std::string(3, '\0'), std::string("x\0\0", 3),
-                                  std::string("xy\0", 3), std::string("xyz")})
+                                   std::string("xy\0", 3), std::string("xyz")})
       erwartet.insert({{"/daten/da.DAT", text(da)}, {"/daten/neu.DAT", text(neu)}});
   EXPECT_EQ(gesehen, erwartet);
 }
