@@ -12,10 +12,14 @@
 //   the planning window are unchanged, the window files keep their whole records and gain
 //   only new due records of their month for entries they did not hold, and today's file
 //   ends with every open record of the past files, in month order;
+// - on an image without a journal, every entry due in a window month has its record there
+//   afterwards, with its due date, and no entry has one where it is not due (by soll_aus(),
+//   which works the plan out independently of the program's code);
 // - once an obstacle is taken away, the next run ends as a run on an image without it;
 // - a run that fails at an injected operation ends with that operation's code and leaves in
 //   the due-date files no record that is neither from before nor from after an
-//   uninterrupted run; a stopped run, also one followed by a power loss, leaves the directory
+//   uninterrupted run; a stopped run, also one followed by a power loss (of any model of
+//   fael::Ausfall), leaves the directory
 //   so that the next undisturbed run ends with 0 (90 only with a journal in the image) in
 //   exactly the state of one uninterrupted run on the original image.
 //
@@ -28,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -223,8 +228,8 @@ const std::string_view datumstexte[] = {
 const std::string_view texte01[] = {
     "M\x81ller GmbH"sv, ""sv, "\0verdeckt"sv, "Kunde 7"sv, "  Leer vorn"sv, "Tab\t"sv, "x"};
 
-const char* const satznummern[] = {"0",    "-3",  "007", " 5",  "1e1", "abcd",
-                                   "9999", "2.0", "+2",  "1.5", ""};
+const char* const satznummern[] = {"0",   "-3", "007", " 5", "1e1", "abcd", "9999",
+                                   "2.0", "+2", "1.5", "",   "2.5", "3E0",  "4.50"};
 
 std::string datumstext(Leser& l, Monat heute) {
   const std::uint8_t art = l.u8();
@@ -290,7 +295,7 @@ Bytes faelsatz(Leser& l, Monat heute, int schluessel) {
                                  : std::to_string(2 + nr % 40));
   f.setze(fael::ttf, "15");
   f.setze(fael::fl16, "0");
-  static const char status[] = {'0', '9', '0', '9', ' ', '8', '\0'};
+  static const char status[] = {'0', '9', '0', '9', ' ', '8', '\0', '1', 'A', 'x', '9'};
   f.setze(fael::fl17, std::string_view(&status[art % std::size(status)], 1));
   f.setze(fael::drehdat, std::to_string(schluessel) + "15");
   return Bytes(f.bytes.begin(), f.bytes.end());
@@ -363,9 +368,13 @@ std::vector<std::string> vergangene(const Verzeichnisbild& dateien, int jetzt) {
   return namen;
 }
 
+// The open records of a due-date file: its whole records (a trailing region of zero bytes is
+// part of no record) whose status is not "9".
 Bytes offene_saetze(const Bytes& b) {
+  std::size_t ende = b.size();
+  while (ende > 0 && b[ende - 1] == '\0') --ende;
   Bytes offen;
-  for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+  for (std::size_t pos = 0; pos + faellaenge <= ende; pos += faellaenge)
     if (b[pos + fael::faelfelder[fael::fl17].offset] != '9')
       offen.insert(offen.end(), b.begin() + pos, b.begin() + pos + faellaenge);
   return offen;
@@ -560,7 +569,9 @@ std::set<std::string> ganze_saetze(const Verzeichnisbild& dateien) {
   for (const auto& [pfad, b] : dateien) {
     const std::string name = grossname(pfad);
     if (name.size() < 2 || !gleich_ohne_fall(name.substr(0, 2), "FL")) continue;
-    for (std::size_t pos = 0; pos + faellaenge <= b.size(); pos += faellaenge)
+    std::size_t ende = b.size();
+    while (ende > 0 && b[ende - 1] == '\0') --ende;
+    for (std::size_t pos = 0; pos + faellaenge <= ende; pos += faellaenge)
       s.emplace(b.data() + pos, faellaenge);
   }
   return s;
@@ -574,6 +585,126 @@ bool ist_anfang(const Bytes& anfang, const Bytes& b, std::size_t n) {
 std::string feld(const char* satz, fael::FeldNr nr) {
   const fael::Feld& f = fael::faelfelder[nr];
   return std::string(satz + f.offset, f.breite);
+}
+
+// ---------------------------------------------------------------------------------------
+// What planning must plan, worked out anew from the rules in README.md and kept apart from
+// the program's own reading of dates and numbers on purpose, so that a fault there cannot
+// hide in the check. It judges only what it reads for certain: entries whose interval text is
+// outside the table or that are inactive (nothing due), entries whose dates have one of the
+// four layouts (their due months and dates), and window files whose record numbers it can read.
+
+// A field as the rules read it: without the blanks at its end; one that starts with NUL was
+// never written.
+std::string getrimmt(std::string_view feld) {
+  if (!feld.empty() && feld.front() == '\0') return {};
+  const std::size_t ende = feld.find_last_not_of(' ');
+  return ende == std::string_view::npos ? std::string() : std::string(feld.substr(0, ende + 1));
+}
+
+bool ziffern(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Day and month of a date text TT.MM.JJJJ, TT.MM.JJ, TTMMJJJJ or TTMMJJ (a two-digit year
+// gets "20" in front): day text, year and month 1 to 12; nothing for any other text.
+struct Datumsteile {
+  std::string tag;
+  int jahr, monat;
+};
+std::optional<Datumsteile> datumsteile(std::string_view text) {
+  std::string_view t, m, j;
+  if (text.size() == 10 && text[2] == '.' && text[5] == '.') {
+    t = text.substr(0, 2), m = text.substr(3, 2), j = text.substr(6, 4);
+  } else if (text.size() == 8 && text[2] == '.' && text[5] == '.') {
+    t = text.substr(0, 2), m = text.substr(3, 2), j = text.substr(6, 2);
+  } else if ((text.size() == 8 || text.size() == 6) && ziffern(text)) {
+    t = text.substr(0, 2), m = text.substr(2, 2), j = text.substr(4);
+  } else {
+    return std::nullopt;
+  }
+  if (!ziffern(t) || !ziffern(m) || !ziffern(j)) return std::nullopt;
+  const int monat = std::stoi(std::string(m));
+  if (monat < 1 || monat > 12) return std::nullopt;
+  const int jahr = std::stoi(std::string(j)) + (j.size() == 2 ? 2000 : 0);
+  return Datumsteile{std::string(t), jahr, monat};
+}
+
+int monatsende(int jahr, int monat) {
+  if (monat == 2) return jahr <= 1900 || jahr > 2099 || jahr % 4 == 0 ? 29 : 28;
+  return monat == 4 || monat == 6 || monat == 9 || monat == 11 ? 30 : 31;
+}
+
+// The record a stanr text stands for: 1 to 9999 when it is a number of that whole value, 0
+// when it is another number; nothing when the text is no plain number.
+std::optional<int> steht_fuer(std::string_view feld) {
+  const std::string t = getrimmt(feld);
+  std::size_t i = t.find_first_not_of(' ');
+  if (i == std::string::npos) return std::nullopt;
+  const std::size_t anfang = i;
+  if (t[i] == '+' || t[i] == '-') ++i;
+  std::size_t vor = 0, nach = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++vor;
+  if (i < t.size() && t[i] == '.')
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++nach;
+  if (vor + nach == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exp = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++exp;
+    if (exp == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  const long double wert = std::strtold(t.c_str() + anfang, nullptr);
+  return wert >= 1 && wert <= 9999 && wert == std::floor(wert) ? static_cast<int>(wert) : 0;
+}
+
+struct Soll {
+  // By month key: the records due there with their due date (YYYYMMDD) and due day.
+  std::map<int, std::map<int, std::pair<std::string, std::string>>> faellig;
+  std::set<int> beurteilt;  // the entries whose due months are known
+};
+
+Soll soll_aus(const Bytes& stam, Monat heute) {
+  static const std::map<std::string, int> intervall = {
+      {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
+      {"viertelj\x84hrlich", 3}, {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12}};
+  Soll soll;
+  const int jetzt = heute.jahr * 12 + heute.monat - 1;
+  const auto feldtext = [](const char* satz, fael::FeldNr nr) {
+    const fael::Feld& f = fael::faelfelder[nr];
+    return std::string_view(satz + f.offset, f.breite);
+  };
+  for (std::size_t nr = 2; nr * stamlaenge <= stam.size() && nr <= 9999; ++nr) {
+    const char* satz = stam.data() + (nr - 1) * stamlaenge;
+    if (feldtext(satz, fael::sta13) == "0") {
+      soll.beurteilt.insert(static_cast<int>(nr));
+      continue;
+    }
+    const auto iv = intervall.find(getrimmt(feldtext(satz, fael::sta04)));
+    if (iv == intervall.end()) {
+      soll.beurteilt.insert(static_cast<int>(nr));
+      continue;
+    }
+    const auto beginn = datumsteile(getrimmt(feldtext(satz, fael::sta07)));
+    const auto ende = datumsteile(getrimmt(feldtext(satz, fael::sta08)));
+    if (!beginn || !ende) continue;
+    soll.beurteilt.insert(static_cast<int>(nr));
+    const int tag = std::stoi(beginn->tag);
+    if (tag < 1) continue;
+    const int s = beginn->jahr * 12 + beginn->monat - 1, e = ende->jahr * 12 + ende->monat - 1;
+    int m = s;
+    if (m < jetzt) m += (jetzt - m + iv->second - 1) / iv->second * iv->second;
+    for (; m <= e && m <= jetzt + 12; m += iv->second) {
+      const int jahr = m / 12, monat = m % 12 + 1;
+      char datum[16];
+      std::snprintf(datum, sizeof datum, "%04d%02d%02d", jahr, monat,
+                    std::min(tag, monatsende(jahr, monat)));
+      soll.faellig[jahr * 100 + monat][static_cast<int>(nr)] = {datum, beginn->tag};
+    }
+  }
+  return soll;
 }
 
 // The state after a run that ended with 0.
@@ -601,6 +732,11 @@ void pruefe_wirkung(const Verzeichnisbild& vorher, const Verzeichnisbild& nachhe
     getragen.insert(getragen.end(), o.begin(), o.end());
   }
   bool heute_gesehen = false;
+  Bytes stam;
+  for (const auto& [pfad, inhalt] : vorher)
+    if (gleich_ohne_fall(grossname(pfad), "stam.DAT")) stam = inhalt;
+  const Soll soll = soll_aus(stam, {b.heute.jahr, b.heute.monat});
+  std::set<int> gesehen;  // window months whose file is there
 
   for (const auto& [pfad, neu] : nachher) {
     const std::string name = grossname(pfad);
@@ -613,31 +749,47 @@ void pruefe_wirkung(const Verzeichnisbild& vorher, const Verzeichnisbild& nachhe
       fehlschlag("Datei ausserhalb des Planungsfensters geaendert: " + name);
     }
     if (!(k >= jetzt && k <= schluss)) continue;
+    gesehen.insert(k);
 
     const Bytes alt = alt_it == vorher.end() ? Bytes{} : alt_it->second;
     const bool heute = k == jetzt;
     heute_gesehen = heute_gesehen || heute;
-    Bytes erwartet_ende = heute ? getragen : Bytes{};
-    if (neu == alt && erwartet_ende.empty()) continue;
-    const std::size_t ganz = alt.size() / faellaenge * faellaenge;
-    if (!ist_anfang(alt, neu, ganz)) fehlschlag("ganze Saetze nicht erhalten: " + name);
-    if (neu.size() % faellaenge != 0) fehlschlag("Datei endet nicht auf ganzem Satz: " + name);
-    if (neu.size() < ganz + erwartet_ende.size() ||
-        !std::equal(erwartet_ende.begin(), erwartet_ende.end(),
+    const Bytes erwartet_ende = heute ? getragen : Bytes{};
+    // The whole records before: a trailing region of zero bytes is no part of one.
+    std::size_t datenende = alt.size();
+    while (datenende > 0 && alt[datenende - 1] == '\0') --datenende;
+    const std::size_t ganz = datenende / faellaenge * faellaenge;
+    if (neu.size() < ganz + erwartet_ende.size() || !ist_anfang(alt, neu, ganz))
+      fehlschlag("ganze Saetze nicht erhalten: " + name);
+    if (neu.size() % faellaenge != 0 && neu != alt)
+      fehlschlag("Datei endet nicht auf ganzem Satz: " + name);
+    if (!std::equal(erwartet_ende.begin(), erwartet_ende.end(),
                     neu.end() - static_cast<std::ptrdiff_t>(erwartet_ende.size())))
       fehlschlag("offene Saetze nicht am Ende der Datei des Monats: " + name);
 
     // Between them: new due records of this month, one per entry the file did not hold.
     std::set<double> nummern;
-    for (std::size_t pos = 0; pos + faellaenge <= ganz; pos += faellaenge)
+    std::set<int> vorhanden;
+    bool lesbar = true;
+    for (std::size_t pos = 0; pos + faellaenge <= ganz; pos += faellaenge) {
       nummern.insert(fael::zahlwert(feld(alt.data() + pos, fael::stanr)));
+      const auto n = steht_fuer(feld(alt.data() + pos, fael::stanr));
+      lesbar = lesbar && n.has_value();
+      if (n) vorhanden.insert(*n);
+    }
+    const auto faellig_it = soll.faellig.find(k);
+    const std::map<int, std::pair<std::string, std::string>> nichts;
+    const auto& faellig = faellig_it == soll.faellig.end() ? nichts : faellig_it->second;
+    std::set<int> neue;
     const std::string monatstext = std::to_string(k);
-    for (std::size_t pos = ganz; pos + erwartet_ende.size() < neu.size(); pos += faellaenge) {
+    const std::size_t neu_ende = neu.size() - erwartet_ende.size();
+    for (std::size_t pos = ganz; neu != alt && pos + faellaenge <= neu_ende; pos += faellaenge) {
       const char* s = neu.data() + pos;
       const double nr = fael::zahlwert(feld(s, fael::stanr));
-      if (!(nr >= 2 && nr <= 9999 && nr == std::floor(nr)))
+      const auto n = steht_fuer(feld(s, fael::stanr));
+      if (!(nr >= 2 && nr <= 9999 && nr == std::floor(nr)) || !n || *n < 2)
         fehlschlag("neuer Satz mit Satznummer " + feld(s, fael::stanr) + " in " + name);
-      if (!nummern.insert(nr).second)
+      if (!nummern.insert(nr).second || vorhanden.count(*n) || !neue.insert(*n).second)
         fehlschlag("zweiter Satz fuer Satznummer " + feld(s, fael::stanr) + " in " + name);
       if (feld(s, fael::fl16) != "0       " || feld(s, fael::fl17) != "0" ||
           feld(s, fael::drehdat).substr(0, 6) != monatstext ||
@@ -645,8 +797,27 @@ void pruefe_wirkung(const Verzeichnisbild& vorher, const Verzeichnisbild& nachhe
         fehlschlag("neuer Satz nicht wie geplant in " + name + ": " + feld(s, fael::stanr) +
                    feld(s, fael::ttf) + feld(s, fael::fl16) + feld(s, fael::fl17) +
                    feld(s, fael::drehdat));
+      if (!soll.beurteilt.count(*n)) continue;
+      const auto f = faellig.find(*n);
+      if (f == faellig.end())
+        fehlschlag("Satz fuer Eintrag " + std::to_string(*n) + " in " + name +
+                   ", der dort nicht faellig ist");
+      if (feld(s, fael::drehdat) != f->second.first + "  " ||
+          feld(s, fael::ttf) != f->second.second)
+        fehlschlag("Satz fuer Eintrag " + std::to_string(*n) + " in " + name + " faellig am " +
+                   feld(s, fael::drehdat) + " Tag " + feld(s, fael::ttf) + " statt am " +
+                   f->second.first + " Tag " + f->second.second);
     }
+    if (lesbar)
+      for (const auto& [n, datum] : faellig)
+        if (!vorhanden.count(n) && !neue.count(n))
+          fehlschlag("kein Satz fuer Eintrag " + std::to_string(n) + " in " + name +
+                     ", faellig am " + datum.first);
   }
+  for (const auto& [k, faellig] : soll.faellig)
+    if (!gesehen.count(k) && !faellig.empty())
+      fehlschlag("keine Datei fuer den Monat " + std::to_string(k) + ", in dem Eintrag " +
+                 std::to_string(faellig.begin()->first) + " faellig ist");
   if (!heute_gesehen && !getragen.empty()) fehlschlag("offene Saetze verloren");
 }
 
@@ -655,7 +826,9 @@ struct Stoerung {
   std::size_t bei;  // the operation, counted from 1
   int code;
   std::uint8_t teilwahl;
-  bool strom;  // after the stop, the power fails: only what was made durable remains
+  bool strom;             // after the stop, the power fails: only what was made durable remains
+  fael::Ausfall ausfall;  // and what the power loss leaves of the rest
+  std::uint32_t saat;
 };
 
 Stoerung stoerung_lesen(Leser& l, std::size_t operationen) {
@@ -663,9 +836,16 @@ Stoerung stoerung_lesen(Leser& l, std::size_t operationen) {
   const std::uint8_t art = l.u8();
   const std::uint16_t bei = l.u16();
   const std::uint8_t code = l.u8();
+  const std::uint8_t teilwahl = l.u8();
+  static const fael::Ausfall ausfaelle[] = {fael::Ausfall::geordnet, fael::Ausfall::einzeln,
+                                            fael::Ausfall::nullen, fael::Ausfall::teilweise};
   return {art % 2 ? Eingriff::abbruch : Eingriff::fehler,
-          1 + bei % std::max<std::size_t>(operationen, 1), codes[code % std::size(codes)], l.u8(),
-          art % 4 == 3};
+          1 + bei % std::max<std::size_t>(operationen, 1),
+          codes[code % std::size(codes)],
+          teilwahl,
+          art % 4 == 3,
+          ausfaelle[art / 4 % 4],
+          static_cast<std::uint32_t>(bei) << 16 | static_cast<std::uint32_t>(code) << 8 | teilwahl};
 }
 
 void stoere(SpeicherPlattform& p, const Stoerung& s) {
@@ -793,12 +973,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     p.ausgefuehrt.clear();
     const int status = lauf_bis_abbruch(p);
     if (zeigen)
-      std::fprintf(stderr, "%s %d bei Operation %zu: Status %d\n",
-                   s.art == Eingriff::fehler ? "Fehler"
-                   : s.strom                 ? "Abbruch mit Stromausfall"
-                                             : "Abbruch",
-                   s.code, s.bei, status);
-    if (s.strom && status == abgebrochen) p.stromausfall();
+      std::fprintf(
+          stderr, "%s %d bei Operation %zu: Status %d\n",
+          s.art == Eingriff::fehler ? "Fehler"
+          : s.strom
+              ? (std::string("Abbruch mit Stromausfall ") + fael::ausfallname(s.ausfall)).c_str()
+              : "Abbruch",
+          s.code, s.bei, status);
+    if (s.strom && status == abgebrochen) p.stromausfall(s.ausfall, s.saat);
     const bool erreicht = p.protokoll.size() >= s.bei;
     const std::string wo = erreicht
                                ? std::string(" bei ") + fael::opname(p.protokoll[s.bei - 1].op) +

@@ -276,10 +276,15 @@ TEST(Erzeugung, VorhandeneSaetzeAndererUndGleicherEintraege) {
   const Bytes vorher = b;
   b.insert(b.end(), 100, 'r');
   v.datei("FL200305.DAT", b);
-  // stanr is read as a number: " 2", "2.0" and "2E0" all stand for record 2.
-  Faelsatz zwei = faelsatz(2, "20030610");
-  zwei.setze(stanr, "2E0");
-  v.datei("FL200306.DAT", saetze({zwei}));
+  // stanr is read as a number: " 2", "2.0" and "2E0" all stand for record 2; "2.5" stands
+  // for no record.
+  const auto mit_stanr = [](const char* nr) {
+    Faelsatz f = faelsatz(2, "20030710");
+    f.setze(stanr, nr);
+    return f;
+  };
+  v.datei("FL200306.DAT", saetze({mit_stanr("2E0")}));
+  v.datei("FL200307.DAT", saetze({mit_stanr("2.5"), mit_stanr(" 3"), mit_stanr("4.0")}));
   ASSERT_EQ(lauf(v.p), 0);
 
   const Bytes& mai = v.inhalt("FL200305.DAT");
@@ -288,6 +293,8 @@ TEST(Erzeugung, VorhandeneSaetzeAndererUndGleicherEintraege) {
   EXPECT_TRUE(std::equal(vorher.begin(), vorher.end(), mai.begin()));
   EXPECT_EQ(feldwerte(v.inhalt("FL200306.DAT"), stanr),
             (std::vector<std::string>{"2E0 ", "3   ", "4   "}));
+  EXPECT_EQ(feldwerte(v.inhalt("FL200307.DAT"), stanr),
+            (std::vector<std::string>{"2.5 ", " 3  ", "4.0 ", "2   "}));
 }
 
 TEST(Erzeugung, SatznummernBis9999) {

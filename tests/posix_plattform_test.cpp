@@ -27,6 +27,7 @@
 #include "platform/posix/fehlercode.h"
 #include "platform/posix/posix_plattform.h"
 #include "platform/posix/signale.h"
+#include "streng.h"
 
 namespace fael::posix {
 namespace {
@@ -162,6 +163,7 @@ struct OeffnenFall {
   bool anlegen;
   std::string ergebnis;  // "inhalt=<content of the file opened>", "keine", "fehler=<code>"
   std::vector<std::string> danach;
+  Schreibweise s = Schreibweise::beliebig;  // genau: a name read from the directory
 };
 
 TEST_F(PosixPlattformTest, OeffnetNamenOhneRuecksichtAufGrossKlein) {
@@ -191,13 +193,27 @@ TEST_F(PosixPlattformTest, OeffnetNamenOhneRuecksichtAufGrossKlein) {
       {"Verzeichnis fehlt", {}, "fehlt/stam.DAT", true, "fehler=76", {}},
       {"Verzeichnis fehlt, ohne anlegen", {}, "fehlt/stam.DAT", false, "fehler=76", {}},
       {"Datei als Verzeichnis", {"x="}, "x/stam.DAT", true, "fehler=76", {"x"}},
+      {"genau: die andere Schreibweise ist eine andere Datei",
+       {"fl200305.dat=x"},
+       "FL200305.DAT",
+       false,
+       "keine",
+       {"fl200305.dat"},
+       Schreibweise::genau},
+      {"genau: angelegt wie geschrieben, neben der anderen",
+       {"fl200305.dat=x"},
+       "FL200305.DAT",
+       true,
+       "inhalt=",
+       {"FL200305.DAT", "fl200305.dat"},
+       Schreibweise::genau},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.was);
     neu_anfangen(f.vorhanden);
     std::string ergebnis;
     try {
-      const auto d = plattform_.oeffnen(pfad(f.name), f.anlegen);
+      const auto d = plattform_.oeffnen(pfad(f.name), f.anlegen, f.s);
       ergebnis = d ? "inhalt=" + inhalt(*d) : "keine";
       if (d) {
         EXPECT_EQ(d->zugriff(), Zugriff::lesen_schreiben);
@@ -231,7 +247,7 @@ TEST_F(PosixPlattformTest, DateiSchreibtUndLiestAnBytepositionen) {
 }
 
 TEST_F(PosixPlattformTest, VolleSchreibzielePlatteVoll) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!fs::exists("/dev/full")) FAEL_UEBERSPRINGEN("no /dev/full");
   auto d = plattform_.oeffnen("/dev/full", false);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(code_von([&] { d->schreiben(0, std::string(358, 'x')); }), 61);
@@ -267,7 +283,7 @@ TEST_F(PosixPlattformTest, FaelltBeiVerweigertemZugriffAufWenigerZurueck) {
       return zugriffe.at(d->zugriff()) + " lesen=" + std::to_string(lesen) +
              " schreiben=" + std::to_string(schreiben);
     });
-    if (kind.ausgabe == "kein-benutzerwechsel") GTEST_SKIP() << "cannot drop root's rights";
+    if (kind.ausgabe == "kein-benutzerwechsel") FAEL_UEBERSPRINGEN("cannot drop root's rights");
     EXPECT_EQ(kind.ausgabe, f.ergebnis);
     fs::remove(pfad("stam.DAT"));
   }
@@ -279,6 +295,7 @@ struct LoeschenFall {
   std::string name;
   int code;
   std::vector<std::string> danach;
+  Schreibweise s = Schreibweise::beliebig;
 };
 
 TEST_F(PosixPlattformTest, LoeschtNamenOhneRuecksichtAufGrossKlein) {
@@ -294,11 +311,17 @@ TEST_F(PosixPlattformTest, LoeschtNamenOhneRuecksichtAufGrossKlein) {
       {"Verzeichnis fehlt", {}, "fehlt/FL200305.DAT", 76, {}},
       {"ein Verzeichnis", {"FL200305.DAT/"}, "fl200305.dat", 75, {"FL200305.DAT"}},
       {"schreibgeschuetzt", {"FL200305.DAT!"}, "FL200305.DAT", 75, {"FL200305.DAT"}},
+      {"genau: die andere Schreibweise bleibt",
+       {"fl200305.dat="},
+       "FL200305.DAT",
+       53,
+       {"fl200305.dat"},
+       Schreibweise::genau},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.was);
     neu_anfangen(f.vorhanden);
-    EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad(f.name)); }), f.code);
+    EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad(f.name), f.s); }), f.code);
     EXPECT_EQ(namen(), f.danach);
   }
 }

@@ -88,9 +88,11 @@ inline std::map<std::string, std::string> inhalt(const fs::path& verzeichnis) {
 inline const std::string programm = FAEL_PROGRAMM;
 inline const std::string werkzeuge = FAEL_TOOLS_DIR;
 
-// A sample data directory for today with a main menu stand-in that only ends.
-inline void beispiel(const fs::path& verzeichnis) {
-  bash(in_anfuehrung(werkzeuge + "/faelbeispiel") + " " + in_anfuehrung(verzeichnis.string()));
+// A sample data directory for today (or the day given, JJJJ-MM-TT) with a main menu stand-in
+// that only ends.
+inline void beispiel(const fs::path& verzeichnis, const std::string& stichtag = "") {
+  bash(in_anfuehrung(werkzeuge + "/faelbeispiel") + " " + in_anfuehrung(verzeichnis.string()) +
+       (stichtag.empty() ? "" : " --heute " + stichtag));
   schreibe(verzeichnis / "qtamain.pbc", "#!/bin/sh\nexit 0\n");
   fs::permissions(verzeichnis / "qtamain.pbc", fs::perms::owner_all);
 }

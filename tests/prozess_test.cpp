@@ -8,21 +8,10 @@
 #include <sstream>
 
 #include "prozess.h"
+#include "streng.h"
 
 namespace fael::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool mit_adresspruefung = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool mit_adresspruefung = true;
-#else
-constexpr bool mit_adresspruefung = false;
-#endif
-#else
-constexpr bool mit_adresspruefung = false;
-#endif
 
 std::string im(const Arbeitsverzeichnis& v, const std::string& befehl) {
   return "cd " + in_anfuehrung(v.pfad().string()) + " && " + befehl;
@@ -102,16 +91,27 @@ TEST(Programm, FehlerUndIhreCodes) {
   const Fall faelle[] = {
       {"stam.DAT ist ein Verzeichnis", "mkdir stam.DAT", 75},
       {"Hauptmenue nicht ausfuehrbar", "printf x > qtamain.pbc; chmod 644 qtamain.pbc", 75},
+      {"Hauptmenue fehlt", "true", 53},
       {"Arbeitsverzeichnis geloescht", "mkdir weg && cd weg && rmdir ../weg", 76},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
     Arbeitsverzeichnis v;
+    // The preview first: it ends with the code the run will end with, and changes nothing.
     // As root every file may be read and written; the checks that need that run elsewhere.
-    const Ergebnis e = bash(im(v, f.vorbereitung + " && " + in_anfuehrung(programm)));
+    const Ergebnis probe =
+        bash(im(v, f.vorbereitung + " && " + in_anfuehrung(programm) + " --dry-run --format=csv"));
+    EXPECT_EQ(probe.status, f.status) << probe.ausgabe;
+    const std::size_t fehlerzeile = probe.ausgabe.rfind("fehler,");
+    EXPECT_TRUE(fehlerzeile != std::string::npos &&
+                (fehlerzeile == 0 || probe.ausgabe[fehlerzeile - 1] == '\n'))
+        << probe.ausgabe;
+    const auto vorher = inhalt(v.pfad());
+    const Ergebnis e = bash(im(v, f.vorbereitung + " ; " + in_anfuehrung(programm)));
     EXPECT_EQ(e.status, f.status) << e.ausgabe;
     EXPECT_NE(e.ausgabe.find(" FEHLERMELDUNG :   CODE  " + std::to_string(f.status)),
               std::string::npos);
+    EXPECT_EQ(vorher.count("stam.DAT"), 0u) << "die Vorschau hat stam.DAT angelegt";
   }
 }
 
@@ -146,8 +146,7 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
 
 TEST(Programm, HeutigesDatumAusDerOrtszeit) {
   // The date comes from the C library's local time, so date-shifting tools work on it.
-  if (bash("faketime -f '+0d' true").status != 0) GTEST_SKIP() << "faketime fehlt";
-  if (mit_adresspruefung) GTEST_SKIP() << "libfaketime und AddressSanitizer vertragen sich nicht";
+  if (bash("faketime -f '+0d' true").status != 0) FAEL_UEBERSPRINGEN("faketime fehlt");
   Arbeitsverzeichnis v;
   schreibe(v / "FL200501.DAT", std::string(357, ' ') + "0");
   schreibe(v / "qtamain.pbc", "#!/bin/sh\nexit 0\n");

@@ -1,6 +1,8 @@
 // The in-memory platform the fault tests stand on: its power-loss model and its hook.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/speicher/speicher_plattform.h"
 
 namespace fael {
@@ -33,6 +35,84 @@ TEST(SpeicherPlattform, StromausfallBehaeltNurDasGesicherte) {
                              {"/daten/neu.DAT", {}}}));
   auto geschuetzt = p.oeffnen("/daten/fl199812.dat", false);
   EXPECT_EQ(geschuetzt->zugriff(), Zugriff::nur_lesen);
+}
+
+using Dateien = std::map<std::string, std::vector<char>>;
+
+std::vector<char> text(const std::string& t) { return {t.begin(), t.end()}; }
+
+// A directory with unflushed changes of every kind: /daten/alt.DAT deleted, /daten/neu.DAT
+// created and written, "cd" appended to /daten/da.DAT.
+void ungesicherte_aenderungen(SpeicherPlattform& p) {
+  p.datei("/daten/alt.DAT", text("alt"));
+  p.datei("/daten/da.DAT", text("ab"));
+  p.loeschen("/daten/alt.DAT");
+  auto neu = p.oeffnen("/daten/neu.DAT", true);
+  neu->schreiben(0, text("xyz"));
+  auto da = p.oeffnen("/daten/da.DAT", false);
+  da->schreiben(2, text("cd"));
+}
+
+TEST(SpeicherPlattform, StromausfallJedeAenderungEinzeln) {
+  // Over enough seeds, every combination of the three changes shows up, and nothing else.
+  std::set<Dateien> gesehen;
+  for (std::uint32_t saat = 0; saat < 200; ++saat) {
+    SpeicherPlattform p;
+    ungesicherte_aenderungen(p);
+    p.stromausfall(Ausfall::einzeln, saat);
+    gesehen.insert(p.dateien());
+  }
+  std::set<Dateien> erwartet;
+  for (const bool alt_bleibt : {false, true})
+    for (const char* neu : {"", "-", "xyz"})  // not there, there but empty, there and written
+      for (const char* da : {"ab", "abcd"}) {
+        Dateien d{{"/daten/da.DAT", text(da)}};
+        if (alt_bleibt) d["/daten/alt.DAT"] = text("alt");
+        if (std::string(neu) != "")
+          d["/daten/neu.DAT"] = std::string(neu) == "-" ? text("") : text(neu);
+        erwartet.insert(d);
+      }
+  EXPECT_EQ(gesehen, erwartet);
+}
+
+TEST(SpeicherPlattform, StromausfallWieExt4) {
+  // The directory as flushed; a file keeps its length, its unflushed bytes read as zeros, or
+  // a beginning of each unflushed write reached the disk.
+  std::set<Dateien> gesehen;
+  for (std::uint32_t saat = 0; saat < 50; ++saat) {
+    for (const Ausfall art : {Ausfall::nullen, Ausfall::teilweise}) {
+      SpeicherPlattform p;
+      ungesicherte_aenderungen(p);
+      p.verzeichnis_sichern("/daten");
+      p.stromausfall(art, saat);
+      if (art == Ausfall::nullen) {
+        EXPECT_EQ(p.dateien(), (Dateien{{"/daten/da.DAT", text(std::string("ab\0\0", 4))},
+                                        {"/daten/neu.DAT", std::vector<char>(3, '\0')}}));
+      } else {
+        gesehen.insert(p.dateien());
+      }
+    }
+  }
+  std::set<Dateien> erwartet;
+  for (const std::string& da :
+       {std::string("ab\0\0", 4), std::string("abc\0", 4), std::string("abcd")})
+    for (const std::string& neu : {std::string(3, '\0'), std::string("x\0\0", 3),
+                                   std::string("xy\0", 3), std::string("xyz")})
+      erwartet.insert({{"/daten/da.DAT", text(da)}, {"/daten/neu.DAT", text(neu)}});
+  EXPECT_EQ(gesehen, erwartet);
+}
+
+TEST(SpeicherPlattform, NachDemStromausfallIstAllesGesichert) {
+  for (const Ausfall art :
+       {Ausfall::geordnet, Ausfall::einzeln, Ausfall::nullen, Ausfall::teilweise}) {
+    SCOPED_TRACE(ausfallname(art));
+    SpeicherPlattform p;
+    ungesicherte_aenderungen(p);
+    p.stromausfall(art, 7);
+    const Dateien danach = p.dateien();
+    p.stromausfall(Ausfall::einzeln, 8);
+    EXPECT_EQ(p.dateien(), danach);
+  }
 }
 
 TEST(SpeicherPlattform, EingriffVorDerVerweigerung) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "frame/lauf.h"
@@ -136,7 +137,7 @@ TEST(Stoerung, JedeOperationSchlaegtFehl) {
         EXPECT_TRUE(b.erlaubt.count(s)) << "fremder Satz";
       v->p.eingriff = nullptr;
       ASSERT_EQ(lauf(v->p), 0);
-      EXPECT_EQ(v->p.dateien(), b.nachher);
+      EXPECT_TRUE(gleiche_dateien(v->p.dateien(), b.nachher));
     }
   }
   std::printf("[          ] %zu Operationen, je zweimal zum Scheitern gebracht\n", b.operationen);
@@ -155,7 +156,7 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
       v->p.protokoll.clear();
       v->p.eingriff = nullptr;
       ASSERT_EQ(lauf(v->p), 0);
-      EXPECT_EQ(v->p.dateien(), b.nachher);
+      EXPECT_TRUE(gleiche_dateien(v->p.dateien(), b.nachher));
       // When the stop left a carry-over unfinished, the run that finishes it is itself
       // stopped at every one of its operations.
       if (!nach_abbruch.count("/daten/faelreorg.jrn")) continue;
@@ -172,7 +173,7 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
         lauf_bis_abbruch(q);
         q.eingriff = nullptr;
         ASSERT_EQ(lauf(q), 0);
-        EXPECT_EQ(q.dateien(), b.nachher);
+        EXPECT_TRUE(gleiche_dateien(q.dateien(), b.nachher));
       }
     }
   }
@@ -180,35 +181,178 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
               2 * b.operationen, stellen);
 }
 
-TEST(Stoerung, StromausfallBeiJederOperation) {
-  // Power lost at any operation: what was not flushed is gone, deletions and creations not
-  // made durable are undone. The next run still ends in the state of one uninterrupted run.
-  const Bezug b = bezug();
-  for (std::size_t k = 1; k <= b.operationen; ++k) {
-    SCOPED_TRACE(k);
-    auto v = szenario();
-    stoere_bei(v->p, k, Eingriff::abbruch, true);
-    ASSERT_EQ(lauf_bis_abbruch(v->p), -1);
-    v->p.stromausfall();
-    const auto nach_ausfall = v->p.dateien();
-    v->p.eingriff = nullptr;
-    v->p.protokoll.clear();
-    ASSERT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), b.nachher);
-    // The run that finishes a carry-over loses power too, at each of its operations.
-    if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
-    for (std::size_t j = 1; j <= v->p.protokoll.size(); ++j) {
-      SCOPED_TRACE("Folgelauf " + std::to_string(j));
-      SpeicherPlattform q;
-      q.datum = {15, 3, 2005};
-      q.ausfuehrbar.insert("/daten/qtamain.pbc");
-      for (const auto& [pfad, inhalt] : nach_ausfall) q.datei(pfad, inhalt);
-      stoere_bei(q, j, Eingriff::abbruch, true);
-      lauf_bis_abbruch(q);
-      q.stromausfall();
-      q.eingriff = nullptr;
-      ASSERT_EQ(lauf(q), 0);
-      EXPECT_EQ(q.dateien(), b.nachher);
+// The past months of szenario() without today's file and with nothing planned for today's
+// month: the carry-over has to create its target.
+std::unique_ptr<Verzeichnis> szenario_ohne_heutige_datei() {
+  auto v = std::make_unique<Verzeichnis>(Datum{15, 3, 2005});
+  v->datei("stam.DAT", stamdatei({{"viertelj\x84hrlich", "30.11.2004", "31.12.2010"},
+                                  {"monatlich", "15.01.2005", "31.12.2009", "0"}}));
+  v->datei("FL200501.DAT", saetze({faelsatz(2, "20050131"), faelsatz(7, "20050115", "9"),
+                                   faelsatz(8, "20050129")}));
+  v->datei("FL200502.DAT", saetze({faelsatz(2, "20050228"), faelsatz(3, "20050215", "A")}));
+  v->datei("FL200412.DAT", saetze({faelsatz(4, "20041201", " ")}));
+  return v;
+}
+
+// szenario() on a day with no past months left: planning only, every file it writes new.
+std::unique_ptr<Verzeichnis> szenario_ohne_altdateien() {
+  auto v = szenario();
+  for (const char* name : {"FL200409.DAT", "FL200410.DAT", "fl200411.dat", "FL200412.DAT",
+                           "FL200501.DAT", "FL200502.DAT", "FL200503.DAT", "FL200504.DAT"})
+    v->p.entferne(std::string("/daten/") + name);
+  return v;
+}
+
+// How many seeds the models that draw what survives get: FAEL_SAATEN, 8 unless set.
+std::uint32_t saaten() {
+  const char* umgebung = std::getenv("FAEL_SAATEN");
+  return umgebung ? static_cast<std::uint32_t>(std::max(1, std::atoi(umgebung))) : 8;
+}
+
+using Aufbau = std::unique_ptr<Verzeichnis> (*)();
+const Aufbau aufbauten[] = {&szenario, &szenario_ohne_heutige_datei, &szenario_ohne_altdateien};
+
+// Whether an operation changes what is in the directory or on disk; a power loss before any
+// other operation leaves what one before the changing operation ahead of it leaves.
+bool veraendernd(Op op) {
+  return op == Op::anlegen || op == Op::schreiben || op == Op::kuerzen || op == Op::sichern ||
+         op == Op::loeschen || op == Op::verzeichnis_sichern;
+}
+
+// Whether a stop before the k-th operation (counted from 1; one past the last: after the run)
+// leaves another state than the stop before the one ahead of it: the operation ahead changed
+// something, or this one is a write, of which the stop lets half reach the file.
+bool neue_lage(const std::vector<Operation>& ops, std::size_t k) {
+  return k == 1 || k > ops.size() || ops[k - 1].op == Op::schreiben || veraendernd(ops[k - 2].op);
+}
+
+// Power lost at any operation, and after the run: what the model lets survive of what was
+// not flushed (only where the stop leaves a state of its own). The next run still ends in the state
+// of one uninterrupted run; and the run that finishes a carry-over loses power too, at each of its
+// operations.
+void stromausfall_bei_jeder_operation(Ausfall art) {
+  std::size_t stellen = 0;
+  const bool zieht = art == Ausfall::einzeln || art == Ausfall::teilweise;
+  for (const Aufbau aufbau : aufbauten) {
+    for (std::uint32_t s = 1; s <= (zieht ? saaten() : 1); ++s) {
+      SCOPED_TRACE(std::string(ausfallname(art)) + " Saat " + std::to_string(s));
+      auto r = aufbau();
+      ASSERT_EQ(lauf(r->p), 0);
+      const auto nachher = r->p.dateien();
+      const std::vector<Operation> ops = r->p.protokoll;
+      // A different draw at each place, the same at every run of the test.
+      const auto saat = [&](std::size_t k, std::size_t j) {
+        return static_cast<std::uint32_t>(s * 1000003u + k * 977u + j);
+      };
+      for (std::size_t k = 1; k <= ops.size() + 1; ++k) {
+        if (!neue_lage(ops, k)) continue;
+        SCOPED_TRACE(k);
+        auto v = aufbau();
+        stoere_bei(v->p, k, Eingriff::abbruch, true);
+        lauf_bis_abbruch(v->p);  // past the last operation: after the run
+        v->p.stromausfall(art, saat(k, 0));
+        ++stellen;
+        const auto nach_ausfall = v->p.dateien();
+        v->p.eingriff = nullptr;
+        v->p.protokoll.clear();
+        ASSERT_EQ(lauf(v->p), 0);
+        EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
+        if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
+        const std::vector<Operation> folge = v->p.protokoll;
+        for (std::size_t j = 1; j <= folge.size(); ++j) {
+          if (!neue_lage(folge, j)) continue;
+          SCOPED_TRACE("Folgelauf " + std::to_string(j));
+          SpeicherPlattform q;
+          q.datum = {15, 3, 2005};
+          q.ausfuehrbar.insert("/daten/qtamain.pbc");
+          for (const auto& [pfad, inhalt] : nach_ausfall) q.datei(pfad, inhalt);
+          stoere_bei(q, j, Eingriff::abbruch, true);
+          lauf_bis_abbruch(q);
+          q.stromausfall(art, saat(k, j));
+          ++stellen;
+          q.eingriff = nullptr;
+          ASSERT_EQ(lauf(q), 0);
+          EXPECT_TRUE(gleiche_dateien(q.dateien(), nachher));
+        }
+      }
+    }
+  }
+  std::printf("[          ] %zu Stromausfaelle (%s)\n", stellen, ausfallname(art));
+}
+
+TEST(Stromausfall, NurGesichertesBleibt) { stromausfall_bei_jeder_operation(Ausfall::geordnet); }
+TEST(Stromausfall, JedeAenderungEinzeln) { stromausfall_bei_jeder_operation(Ausfall::einzeln); }
+TEST(Stromausfall, LaengeOhneBytes) { stromausfall_bei_jeder_operation(Ausfall::nullen); }
+TEST(Stromausfall, LaengeMitEinemTeilDerBytes) {
+  stromausfall_bei_jeder_operation(Ausfall::teilweise);
+}
+
+// A run killed where it had not yet made durable what it wrote (the page cache still holds
+// it, so the next run sees and relies on it), and the next run loses power at any place: that
+// run must make durable what it relies on, also what it did not write itself.
+TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
+  std::size_t stellen = 0;
+  for (const Ausfall art : {Ausfall::geordnet, Ausfall::einzeln, Ausfall::nullen}) {
+    for (const Aufbau aufbau : aufbauten) {
+      SCOPED_TRACE(ausfallname(art));
+      auto r = aufbau();
+      ASSERT_EQ(lauf(r->p), 0);
+      const auto nachher = r->p.dateien();
+      const std::vector<Operation> ops = r->p.protokoll;
+      // Killed in the middle of a write or right before a flush: the most left unflushed.
+      for (std::size_t k = 1; k <= ops.size(); ++k) {
+        const Op op = ops[k - 1].op;
+        if (op != Op::schreiben && op != Op::sichern && op != Op::verzeichnis_sichern) continue;
+        std::vector<Operation> folge;
+        {
+          auto v = aufbau();
+          stoere_bei(v->p, k, Eingriff::abbruch, true);
+          lauf_bis_abbruch(v->p);
+          v->p.protokoll.clear();
+          lauf_bis_abbruch(v->p);
+          folge = v->p.protokoll;
+        }
+        for (std::size_t j = 1; j <= folge.size() + 1; ++j) {
+          if (!neue_lage(folge, j)) continue;
+          SCOPED_TRACE(std::to_string(k) + ", Folgelauf " + std::to_string(j));
+          auto v = aufbau();
+          stoere_bei(v->p, k, Eingriff::abbruch, true);
+          lauf_bis_abbruch(v->p);
+          v->p.protokoll.clear();
+          stoere_bei(v->p, j, Eingriff::abbruch, true);
+          lauf_bis_abbruch(v->p);
+          v->p.stromausfall(art, static_cast<std::uint32_t>(k * 7919u + j));
+          ++stellen;
+          v->p.eingriff = nullptr;
+          ASSERT_EQ(lauf(v->p), 0);
+          EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
+        }
+      }
+    }
+  }
+  std::printf("[          ] %zu Stromausfaelle nach einem Abbruch\n", stellen);
+}
+
+// A run that has ended has made durable what it wrote: a power loss right after it leaves
+// the data files of the finished run. (The journal's deletion is the one change it leaves
+// unflushed; a journal that comes back names only deleted files, and the next run finishes
+// it without touching a data file.)
+TEST(Stromausfall, NachDemLaufBleibtDasErgebnis) {
+  for (const Ausfall art :
+       {Ausfall::geordnet, Ausfall::einzeln, Ausfall::nullen, Ausfall::teilweise}) {
+    for (const Aufbau aufbau : aufbauten) {
+      for (std::uint32_t s = 0; s < 8 * saaten(); ++s) {
+        SCOPED_TRACE(std::string(ausfallname(art)) + " Saat " + std::to_string(s));
+        auto v = aufbau();
+        ASSERT_EQ(lauf(v->p), 0);
+        const auto nachher = v->p.dateien();
+        v->p.stromausfall(art, s);
+        auto danach = v->p.dateien();
+        danach.erase("/daten/faelreorg.jrn");
+        EXPECT_TRUE(gleiche_dateien(danach, nachher));
+        ASSERT_EQ(lauf(v->p), 0);
+        EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
+      }
     }
   }
 }

@@ -1,5 +1,8 @@
 #pragma once
 // Builders for master and due records and a small in-memory data directory.
+#include <gtest/gtest.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,27 @@ inline std::vector<std::string> drehdaten(const Bytes& b) {
   std::vector<std::string> d;
   for (const std::string& w : feldwerte(b, FeldNr::drehdat)) d.push_back(w.substr(0, 8));
   return d;
+}
+
+// Two sets of files compared; on a difference, which files differ and where, in a few lines.
+inline ::testing::AssertionResult gleiche_dateien(const std::map<std::string, Bytes>& ist,
+                                                  const std::map<std::string, Bytes>& soll) {
+  if (ist == soll) return ::testing::AssertionSuccess();
+  auto a = ::testing::AssertionFailure();
+  for (const auto& [pfad, b] : soll)
+    if (!ist.count(pfad)) a << "\n  fehlt: " << pfad;
+  for (const auto& [pfad, b] : ist) {
+    const auto s = soll.find(pfad);
+    if (s == soll.end()) {
+      a << "\n  zu viel: " << pfad << " (" << b.size() << " Bytes)";
+    } else if (s->second != b) {
+      std::size_t i = 0;
+      while (i < b.size() && i < s->second.size() && b[i] == s->second[i]) ++i;
+      a << "\n  anders: " << pfad << ", " << b.size() << " statt " << s->second.size()
+        << " Bytes, ab Byte " << i;
+    }
+  }
+  return a;
 }
 
 // A data directory /daten with an executable main menu.

@@ -119,6 +119,32 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   EXPECT_EQ(v->p.dateien(), richtig);
 }
 
+// The journal names a past file by its spelling on disk; a file of another spelling that comes
+// in after the stop (copied from a DOS disk) is another file: finishing the journal leaves it,
+// and the run carries it like any other past file.
+TEST(Unterbrechung, EineAndereSchreibweiseNachDemAbbruch) {
+  auto v =
+      dezember([&](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+  // Stopped right after the past file was deleted, before the journal went.
+  bool geloescht = false;
+  v->p.eingriff = [&](const Operation& o) {
+    if (geloescht) return Eingriff{Eingriff::abbruch};
+    geloescht = o.op == Op::loeschen && o.pfad == "/daten/FL202611.DAT";
+    return Eingriff{};
+  };
+  EXPECT_THROW(lauf(v->p), Abbruch);
+  v->p.eingriff = nullptr;
+  ASSERT_TRUE(v->gibt(journalname));
+  v->datei("fl202611.dat", saetze({faelsatz(7, "20261107"), faelsatz(8, "20261108", "9")}));
+  ASSERT_EQ(lauf(v->p), 0);
+  const auto heute = feldwerte(v->inhalt("FL202612.DAT"), stanr);
+  EXPECT_EQ(std::count(heute.begin(), heute.end(), "6   "), 1) << "aus FL202611.DAT";
+  EXPECT_EQ(std::count(heute.begin(), heute.end(), "7   "), 1) << "aus fl202611.dat";
+  EXPECT_EQ(std::count(heute.begin(), heute.end(), "8   "), 0) << "erledigt";
+  EXPECT_FALSE(v->gibt("fl202611.dat"));
+  EXPECT_FALSE(v->gibt(journalname));
+}
+
 // What a power loss can leave, each against the directory it came from.
 TEST(Unterbrechung, NullbytesStattDerSaetzeEinesAnhaengens) {
   const Bytes drei =
@@ -147,6 +173,14 @@ TEST(Unterbrechung, NullbytesStattDerSaetzeEinesAnhaengens) {
          const Faelsatz neu = faelsatz(3, "20270131");
          b.insert(b.end(), neu.bytes.begin(), neu.bytes.begin() + 200);
          v.datei("FL202701.DAT", mit_nullen(b, 158));
+       }},
+      {"Fensterdatei: mehr Nullbytes als neue Saetze",
+       [&](Verzeichnis& v) {
+         v.datei("FL202701.DAT", saetze({faelsatz(2, "20270101"), faelsatz(3, "20270115")}));
+       },
+       [&](Verzeichnis& v) {
+         v.datei("FL202701.DAT",
+                 mit_nullen(saetze({faelsatz(2, "20270101"), faelsatz(3, "20270115")}), 716));
        }},
       {"vergangene Datei mit Nullbytes am Ende",
        [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },

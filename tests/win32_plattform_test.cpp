@@ -29,6 +29,7 @@
 #include "platform/win32/konsole_bildschirm.h"
 #include "platform/win32/pruefkonsole.h"
 #include "platform/win32/win32_plattform.h"
+#include "streng.h"
 
 namespace fael::win32 {
 namespace {
@@ -279,7 +280,7 @@ TEST_F(Win32PlattformTest, SchreibgeschuetzteDateiWirdNurGelesen) {
   auto d = plattform_.oeffnen(pfad("stam.DAT"), true);
   ASSERT_NE(d, nullptr);
   if (d->zugriff() == Zugriff::lesen_schreiben)
-    GTEST_SKIP() << "the read-only attribute does not hold for this user (Wine run by root)";
+    FAEL_UEBERSPRINGEN("the read-only attribute does not hold for this user (Wine run by root)");
   EXPECT_EQ(d->zugriff(), Zugriff::nur_lesen);
   EXPECT_EQ(inhalt(*d), "Kopfsatz");
   EXPECT_EQ(code_von([&] { d->schreiben(0, std::string("x")); }), 75);
@@ -400,7 +401,7 @@ TEST(Win32Konsole, ZeigtDieBildschirmeWieDerZellenbildschirm) {
     // Wine gives a console only to a program started on a terminal; tools/windows-test.sh runs
     // this test once more on one, with FAEL_KONSOLE=1.
     if (puffer == nullptr && umgebung("FAEL_KONSOLE") == "1") FAIL() << "no console";
-    if (puffer == nullptr) GTEST_SKIP() << "no console to be had";
+    if (puffer == nullptr) FAEL_UEBERSPRINGEN("no console to be had");
     const int vorher = konsolenfarben(puffer);
     {
       KonsoleBildschirm konsole(puffer);

@@ -66,6 +66,9 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
     // show the main menu records of zero bytes until the next run.
     if (neue > 0) {
       const auto geschrieben = std::span<const char>(neu).first(neue * faellaenge);
+      // What a killed run left unflushed goes to disk first: a power loss could otherwise keep
+      // the new records and lose older bytes before them, a hole of zeros inside the file.
+      if (!datei.angelegt()) datei.sichern();
       datei.anhaengen(geschrieben);
       datei.sichern();
       for (std::size_t pos = 0; pos < geschrieben.size(); pos += faellaenge)

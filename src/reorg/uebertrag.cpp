@@ -94,7 +94,7 @@ void journal_schreiben(Datenverzeichnis& dv, const Journal& j) {
 }
 
 // Deletes the past files and then the journal. The deletions are made durable before the
-// journal goes, so that a journal outlives any past file it names.
+// journal goes, so that a journal outlives any past file it names; and so is its own.
 void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
   for (const std::string& name : j.quellen) {
     try {
@@ -106,6 +106,7 @@ void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
   }
   dv.sichern();
   dv.loeschen(journalname);
+  dv.sichern();  // so that a power loss right after the run does not bring the journal back
 }
 
 // Appends the open records from the target's append position as the journal gives it, over
@@ -160,27 +161,63 @@ void pruefen(Datenverzeichnis& dv, const Journal& j, Faelligkeitsdatei& ziel) {
   if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});
 }
 
-// After the first deletions: the target's written bytes end with the open records of the past
-// files the journal still names (rest), right behind whatever was carried from the others.
-void endet_mit_den_uebrigen(Datenverzeichnis& dv, const Journal& rest, Faelligkeitsdatei& ziel) {
-  std::uint64_t anzahl = 0;
-  offene_saetze(dv, rest, nullptr, [&](std::span<const char> block) { anzahl += block.size(); });
-  const std::uint64_t ende = ziel.datenende();
-  const std::uint64_t anfang = rest.ziellaenge / faellaenge * faellaenge;
-  if (ende < anfang + anzahl || (ende - anzahl) % faellaenge != 0)
-    throw passt_nicht(ziel.name(),
-                      "die übertragenen Sätze der noch vorhandenen alten Dateien "
-                      "stehen nicht an ihrem Ende");
-  std::uint64_t pos = ende - anzahl;
-  std::vector<char> vorhanden;
-  offene_saetze(dv, rest, nullptr, [&](std::span<const char> block) {
-    vorhanden.resize(block.size());
-    ziel.roh_lesen(pos, vorhanden);
-    if (!std::equal(vorhanden.begin(), vorhanden.end(), block.begin()))
-      throw passt_nicht(ziel.name(), "ab Byte " + std::to_string(pos) +
-                                         " stehen andere Daten als die übertragenen Sätze");
-    pos += block.size();
+// The open records of one past file, as the carry-over appends them.
+std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
+                             const std::string& quelle) {
+  std::vector<char> saetze;
+  offene_saetze(dv, {ziel, 0, {quelle}}, nullptr, [&](std::span<const char> block) {
+    saetze.insert(saetze.end(), block.begin(), block.end());
   });
+  return saetze;
+}
+
+// After deletions had begun, every record was carried: today's file holds, from where the
+// journal says, the open records of each past file in the journal's order. Of a file that is
+// gone their number is not known; those of the files still there must stand there whole, in
+// order, the ones before the first gone file right at the start and the ones after the last
+// gone file right at the end. Anything else means a file went some other way, its records
+// never carried.
+void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+                       Faelligkeitsdatei& ziel) {
+  const auto falsch = [&] {
+    return passt_nicht(ziel.name(),
+                       "die Sätze der noch vorhandenen alten Dateien stehen nicht "
+                       "vollständig darin; eine fehlende alte Datei ist nicht "
+                       "übertragen worden");
+  };
+  const std::uint64_t anfang = j.ziellaenge / faellaenge * faellaenge;
+  const std::uint64_t ende = ziel.datenende();
+  if (ende < anfang || (ende - anfang) % faellaenge != 0) throw falsch();
+  std::vector<char> vorhanden;
+  const auto steht_bei = [&](std::uint64_t pos, const std::vector<char>& saetze) {
+    if (pos + saetze.size() > ende) return false;
+    vorhanden.resize(saetze.size());
+    ziel.roh_lesen(pos, vorhanden);
+    return vorhanden == saetze;
+  };
+  const std::size_t erster_weg =
+      static_cast<std::size_t>(std::find(da.begin(), da.end(), false) - da.begin());
+  const std::size_t letzter_weg = static_cast<std::size_t>(
+      da.size() - 1 - (std::find(da.rbegin(), da.rend(), false) - da.rbegin()));
+  std::uint64_t pos = anfang;
+  for (std::size_t i = 0; i < erster_weg; ++i) {  // right at the start
+    const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
+    if (!steht_bei(pos, saetze)) throw falsch();
+    pos += saetze.size();
+  }
+  std::uint64_t hinten = ende;  // right at the end, from the last one backwards
+  for (std::size_t i = da.size(); i-- > letzter_weg + 1;) {
+    const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
+    if (hinten < pos + saetze.size() || !steht_bei(hinten - saetze.size(), saetze)) throw falsch();
+    hinten -= saetze.size();
+  }
+  for (std::size_t i = erster_weg + 1; i < letzter_weg; ++i) {  // in between, in order
+    if (!da[i]) continue;
+    const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
+    while (pos + saetze.size() <= hinten && !steht_bei(pos, saetze)) pos += faellaenge;
+    if (pos + saetze.size() > hinten) throw falsch();
+    pos += saetze.size();
+  }
 }
 
 }  // namespace
@@ -225,27 +262,23 @@ void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
                  std::string(journalname) +
                      " ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert");
   const Journal& j = g.journal;
+  // A killed run may have left it unflushed: on disk before anything is done on its word, or a
+  // power loss could take it while keeping what is done now.
+  dv.oeffnen(journalname, false)->sichern();
+  dv.sichern();
   bericht.journal_fortgesetzt(j.ziel, j.quellen);
-  // The past files are deleted in the journal's order, so those that are gone must be the
-  // first ones; a file missing behind one that is there went some other way.
   const std::vector<std::string> eintraege = dv.eintraege();
   const auto da = [&](const std::string& name) {
     return std::find(eintraege.begin(), eintraege.end(), name) != eintraege.end();
   };
-  std::size_t geloescht = 0;
-  while (geloescht < j.quellen.size() && !da(j.quellen[geloescht])) ++geloescht;
-  for (std::size_t i = geloescht; i < j.quellen.size(); ++i)
-    if (!da(j.quellen[i]))
-      throw passt_nicht(j.quellen[i],
-                        "die Datei fehlt, obwohl der Übertrag noch nicht beim "
-                        "Löschen war");
-  if (geloescht > 0) {
+  std::vector<bool> vorhanden;
+  for (const std::string& name : j.quellen) vorhanden.push_back(da(name));
+  if (std::find(vorhanden.begin(), vorhanden.end(), false) != vorhanden.end()) {
     // The deletions had begun, so every record was carried and on disk: only finish them, once
-    // today's file is seen to end with the open records of the files still there.
+    // today's file is seen to hold the records of the files still there.
     Faelligkeitsdatei ziel(dv, j.ziel, false);
     if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
-    endet_mit_den_uebrigen(
-        dv, {j.ziel, j.ziellaenge, {j.quellen.begin() + geloescht, j.quellen.end()}}, ziel);
+    alles_uebertragen(dv, j, vorhanden, ziel);
     ziel.schliessen();
     abschliessen(dv, j, bericht);
     return;

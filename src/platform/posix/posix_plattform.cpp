@@ -61,8 +61,12 @@ Geoeffnet oeffne_mit_rueckfall(const std::string& pfad) {
     const int fd = oeffne(pfad, flags);
     if (fd >= 0) {
       struct stat st {};
-      if (zugriff == Zugriff::nur_lesen || ::fstat(fd, &st) != 0 || !ohne_schreibrecht(st))
-        return {fd, zugriff, 0};
+      if (zugriff != Zugriff::nur_lesen && ::fstat(fd, &st) != 0) {
+        const int f = errno;
+        ::close(fd);
+        return {-1, zugriff, f};
+      }
+      if (zugriff == Zugriff::nur_lesen || !ohne_schreibrecht(st)) return {fd, zugriff, 0};
       ::close(fd);  // root may write it, but the attribute says read-only
       fehler = EACCES;
       continue;
@@ -143,8 +147,10 @@ int startfehler(const std::string& pfad, const struct stat& st, std::string& gru
   char kopf[256] = {};
   const int fd = oeffne(pfad, O_RDONLY);
   if (fd < 0) {
+    const int fehler = errno;
     grund = name + " kann nicht gelesen werden";
-    return code::zugriff_verweigert;
+    return fehler == EACCES || fehler == EPERM || fehler == ENOENT ? code::zugriff_verweigert
+                                                                   : fehlercode(fehler);
   }
   const ssize_t n = ::read(fd, kopf, sizeof kopf - 1);
   ::close(fd);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "platform/namen.h"
 
@@ -13,6 +14,11 @@ const char* opname(Op op) {
       "sichern",   "schliessen", "eintraege", "loeschen", "verzeichnis_sichern", "sperren",
       "ausfuehren"};
   return namen[static_cast<int>(op)];
+}
+
+const char* ausfallname(Ausfall a) {
+  static const char* namen[] = {"geordnet", "einzeln", "nullen", "teilweise"};
+  return namen[static_cast<int>(a)];
 }
 
 namespace {
@@ -69,10 +75,12 @@ class SpeicherDatei : public Datei {
     p_.pruefe({Op::kuerzen, pfad_, laenge});
     if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
     b_->resize(laenge, '\0');
+    if (!pfad_.empty()) p_.offene_inhalte_[b_].push_back({true, laenge, {}});
   }
   void sichern() override {
     p_.pruefe({Op::sichern, pfad_});
     p_.stabiler_inhalt_[b_] = *b_;
+    p_.offene_inhalte_.erase(b_);
   }
   void schliessen() override {
     if (!b_) return;
@@ -87,6 +95,9 @@ class SpeicherDatei : public Datei {
     if (daten.empty()) return;
     if (b_->size() < offset + daten.size()) b_->resize(offset + daten.size(), '\0');
     std::memcpy(b_->data() + offset, daten.data(), daten.size());
+    if (!pfad_.empty())
+      p_.offene_inhalte_[b_].push_back(
+          {false, offset, SpeicherPlattform::Bytes(daten.begin(), daten.end())});
   }
 
   SpeicherPlattform& p_;
@@ -120,7 +131,67 @@ void SpeicherPlattform::datei(const std::string& pfad, Bytes inhalt) {
   knoten_[pfad] = Knoten{std::move(b)};
 }
 
-void SpeicherPlattform::stromausfall() {
+namespace {
+
+void anwenden(SpeicherPlattform::Bytes& b, bool kuerzen, std::uint64_t offset,
+              std::span<const char> daten) {
+  if (kuerzen) {
+    b.resize(offset, '\0');
+    return;
+  }
+  if (daten.empty()) return;
+  if (b.size() < offset + daten.size()) b.resize(offset + daten.size(), '\0');
+  std::memcpy(b.data() + offset, daten.data(), daten.size());
+}
+
+}  // namespace
+
+void SpeicherPlattform::stromausfall(Ausfall art, std::uint32_t saat) {
+  std::mt19937 zufall(saat);
+  const auto ueberlebt = [&] { return (zufall() & 1) != 0; };
+
+  // The directory entries that are on disk.
+  std::map<std::string, std::shared_ptr<Bytes>> eintraege = stabile_eintraege_;
+  if (art == Ausfall::einzeln)
+    for (const Eintragsaenderung& a : offene_eintraege_) {
+      if (!ueberlebt()) continue;
+      if (a.bytes)
+        eintraege[a.pfad] = a.bytes;
+      else
+        eintraege.erase(a.pfad);
+    }
+
+  // The content of each of them.
+  std::map<std::shared_ptr<Bytes>, Bytes> inhalte;
+  for (const auto& [pfad, b] : eintraege) {
+    const auto stabil = stabiler_inhalt_.find(b);
+    Bytes inhalt = stabil == stabiler_inhalt_.end() ? Bytes{} : stabil->second;
+    const auto offen = offene_inhalte_.find(b);
+    const std::vector<Inhaltsaenderung> keine;
+    const auto& aenderungen = offen == offene_inhalte_.end() ? keine : offen->second;
+    switch (art) {
+      case Ausfall::geordnet:
+        break;
+      case Ausfall::einzeln:
+        for (const Inhaltsaenderung& a : aenderungen)
+          if (ueberlebt()) anwenden(inhalt, a.kuerzen, a.offset, a.daten);
+        break;
+      case Ausfall::nullen:
+      case Ausfall::teilweise:
+        inhalt.resize(b->size(), '\0');
+        if (art == Ausfall::nullen) break;
+        for (const Inhaltsaenderung& a : aenderungen) {
+          if (a.kuerzen || a.offset >= inhalt.size()) continue;
+          const std::size_t n =
+              std::min<std::size_t>({zufall() % (a.daten.size() + 1), a.daten.size(),
+                                     static_cast<std::size_t>(inhalt.size() - a.offset)});
+          anwenden(inhalt, false, a.offset, std::span(a.daten).first(n));
+        }
+        break;
+    }
+    inhalte[b] = std::move(inhalt);
+  }
+
   std::map<std::string, Knoten> vorher;
   for (auto it = knoten_.begin(); it != knoten_.end();) {
     if (!it->second.bytes) {
@@ -130,17 +201,26 @@ void SpeicherPlattform::stromausfall() {
     vorher.insert(*it);
     it = knoten_.erase(it);
   }
-  for (const auto& [pfad, b] : stabile_eintraege_) {
-    // A file keeps its protection; its content is what was last made durable.
+  stabiler_inhalt_.clear();
+  for (const auto& [pfad, b] : eintraege) {
+    // A file keeps its protection; its content is what reached the disk.
     Knoten k{b};
     if (const auto alt = vorher.find(pfad); alt != vorher.end() && alt->second.bytes == b) {
       k.nur_lesen = alt->second.nur_lesen;
       k.kein_zugriff = alt->second.kein_zugriff;
     }
-    const auto inhalt = stabiler_inhalt_.find(b);
-    *b = inhalt == stabiler_inhalt_.end() ? Bytes{} : inhalt->second;
+    *b = inhalte[b];
+    stabiler_inhalt_[b] = *b;
     knoten_[pfad] = k;
   }
+  // From here on, what there is is on disk.
+  stabile_eintraege_ = std::move(eintraege);
+  offene_eintraege_.clear();
+  offene_inhalte_.clear();
+}
+
+void SpeicherPlattform::vergiss_offene(const std::string& pfad) {
+  std::erase_if(offene_eintraege_, [&](const Eintragsaenderung& a) { return a.pfad == pfad; });
 }
 
 void SpeicherPlattform::ordner(const std::string& pfad, bool beschreibbar) {
@@ -151,6 +231,7 @@ void SpeicherPlattform::ordner(const std::string& pfad, bool beschreibbar) {
 
 // Set-up changes are durable at once.
 void SpeicherPlattform::entferne(const std::string& pfad) {
+  vergiss_offene(pfad);
   auto it = finde(pfad, Schreibweise::genau);
   if (it == knoten_.end()) return;
   stabile_eintraege_.erase(it->first);
@@ -219,6 +300,7 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
     pruefe({Op::anlegen, pfad});
     it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
     neu = true;
+    offene_eintraege_.push_back({pfad, it->second.bytes});
   }
   if (!it->second.bytes || it->second.kein_zugriff)
     throw Fehler(code::zugriff_verweigert, "kein Zugriff: " + pfad);
@@ -261,7 +343,9 @@ std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::lo
 
 void SpeicherPlattform::loeschen(const std::string& pfad, Schreibweise s) {
   pruefe({Op::loeschen, pfad});
-  knoten_.erase(loeschbar(pfad, s));
+  const auto it = loeschbar(pfad, s);
+  offene_eintraege_.push_back({it->first, nullptr});
+  knoten_.erase(it);
 }
 
 void SpeicherPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
@@ -284,6 +368,8 @@ void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
     it = gleicher_name(elternpfad(it->first), v) ? stabile_eintraege_.erase(it) : std::next(it);
   for (const auto& [pfad, k] : knoten_)
     if (k.bytes && gleicher_name(elternpfad(pfad), v)) stabile_eintraege_[pfad] = k.bytes;
+  std::erase_if(offene_eintraege_,
+                [&](const Eintragsaenderung& a) { return gleicher_name(elternpfad(a.pfad), v); });
 }
 
 bool SpeicherPlattform::sperren(const std::string& verz, bool, const std::function<void()>&) {

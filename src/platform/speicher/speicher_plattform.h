@@ -52,6 +52,25 @@ struct Eingriff {
 // killed. Not a Fehler, so nothing catches it on the way out.
 struct Abbruch {};
 
+// What a power loss leaves of what was not made durable. In every model what was flushed
+// stays: a file's content up to its last sichern(), a directory's entries as of its last
+// verzeichnis_sichern().
+enum class Ausfall {
+  // Nothing unflushed survives: a file keeps the content of its last flush (a file never
+  // flushed comes back empty), a directory the entries of its last flush.
+  geordnet,
+  // Every unflushed creation, deletion, write and truncation survives or not, each on its
+  // own, drawn from the seed: a later change may survive where an earlier one is lost.
+  einzeln,
+  // ext4 committing an append's length before its bytes: directories as in geordnet; a file
+  // keeps its length, and every byte beyond its flushed content reads as zero.
+  nullen,
+  // As nullen, but a beginning of each unflushed write, of a length drawn from the seed,
+  // reached the disk.
+  teilweise,
+};
+const char* ausfallname(Ausfall a);
+
 class SpeicherPlattform : public Plattform {
  public:
   using Bytes = std::vector<char>;
@@ -74,10 +93,12 @@ class SpeicherPlattform : public Plattform {
   std::vector<std::string> ausgefuehrt;
   std::set<std::string> ausfuehrbar;  // program files that can be started
   int offene_dateien() const { return offen_; }
-  // Power loss: only what was made durable remains. A file keeps the content of its last
-  // sichern() (a file never flushed comes back empty), and the directory the entries of its
-  // last verzeichnis_sichern(); files set up by the test count as durable.
-  void stromausfall();
+  // Power loss: what was made durable remains, and of the rest what the model lets survive
+  // (see Ausfall). Files set up by the test count as durable. Afterwards everything there is
+  // durable.
+  void stromausfall(Ausfall art = Ausfall::geordnet, std::uint32_t saat = 0);
+  // Whether something was changed since it was last made durable.
+  bool ungesichert() const { return !offene_eintraege_.empty() || !offene_inhalte_.empty(); }
   ZellenBildschirm schirm;
 
   // Plattform
@@ -126,6 +147,20 @@ class SpeicherPlattform : public Plattform {
   // each file (by its identity, so that a file created anew under an old name starts empty).
   std::map<std::string, std::shared_ptr<Bytes>> stabile_eintraege_;
   std::map<std::shared_ptr<Bytes>, Bytes> stabiler_inhalt_;
+  // What was changed since the last flush: creations (bytes set) and deletions (bytes null)
+  // of directory entries in order, and the writes and truncations of each file's content.
+  struct Eintragsaenderung {
+    std::string pfad;
+    std::shared_ptr<Bytes> bytes;
+  };
+  struct Inhaltsaenderung {
+    bool kuerzen;
+    std::uint64_t offset;  // for a truncation: the new length
+    Bytes daten;
+  };
+  std::vector<Eintragsaenderung> offene_eintraege_;
+  std::map<std::shared_ptr<Bytes>, std::vector<Inhaltsaenderung>> offene_inhalte_;
+  void vergiss_offene(const std::string& pfad);
   int offen_ = 0;
   friend class SpeicherDatei;
 };
