@@ -43,7 +43,7 @@
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
 #include "platform/fehler.h"
-#include "platform/speicher/speicher_plattform.h"
+#include "speicher/speicher_plattform.h"
 #include "reorg/journal.h"
 
 namespace {
@@ -916,9 +916,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   const int bezugsstatus = lauf_bis_abbruch(bezug);
   if (zeigen)
     std::fprintf(stderr, "ungestoerter Lauf: Status %d, %zu Operationen\n", bezugsstatus,
-                 bezug.protokoll.size());
+                 bezug.vorgaenge.size());
   const Verzeichnisbild nachher = bezug.dateien();
-  const std::size_t operationen = bezug.protokoll.size();
+  const std::size_t operationen = bezug.vorgaenge.size();
   if (bezugsstatus == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
   if (bezugsstatus != 0 && !erlaubter_code(bezugsstatus))
     fehlschlag("unbekannter Status " + statustext(bezugsstatus));
@@ -969,7 +969,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   for (int i = 0; i < stoerungen; ++i) {
     const Stoerung s = stoerung_lesen(l, i == 0 ? operationen : operationen + 8);
     stoere(p, s);
-    p.protokoll.clear();
+    p.vorgaenge.clear();
     p.ausgefuehrt.clear();
     const int status = lauf_bis_abbruch(p);
     if (zeigen)
@@ -981,18 +981,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
               : "Abbruch",
           s.code, s.bei, status);
     if (s.strom && status == abgebrochen) p.stromausfall(s.ausfall, s.saat);
-    const bool erreicht = p.protokoll.size() >= s.bei;
+    const bool erreicht = p.vorgaenge.size() >= s.bei;
     const std::string wo = erreicht
-                               ? std::string(" bei ") + fael::opname(p.protokoll[s.bei - 1].op) +
-                                     " " + p.protokoll[s.bei - 1].pfad
+                               ? std::string(" bei ") + fael::opname(p.vorgaenge[s.bei - 1].op) +
+                                     " " + p.vorgaenge[s.bei - 1].pfad
                                : std::string(" (nicht erreicht)");
     if (erreicht && s.art == Eingriff::abbruch && status != abgebrochen)
       fehlschlag("Abbruch" + wo + " nicht bis nach aussen: Status " + statustext(status));
     // A failed write is undone by shortening the file again; a failure of that is not
     // reported, the write's failure is.
-    const bool zuruecknahme = erreicht && s.bei >= 2 && p.protokoll[s.bei - 1].op == Op::kuerzen &&
-                              p.protokoll[s.bei - 2].op == Op::schreiben &&
-                              p.protokoll[s.bei - 2].pfad == p.protokoll[s.bei - 1].pfad;
+    const bool zuruecknahme = erreicht && s.bei >= 2 && p.vorgaenge[s.bei - 1].op == Op::kuerzen &&
+                              p.vorgaenge[s.bei - 2].op == Op::schreiben &&
+                              p.vorgaenge[s.bei - 2].pfad == p.vorgaenge[s.bei - 1].pfad;
     if (erreicht && !zuruecknahme && s.art == Eingriff::fehler && status != s.code)
       fehlschlag("Fehler " + statustext(s.code) + wo + " endet mit " + statustext(status));
     if (!erreicht && status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");

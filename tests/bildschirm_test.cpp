@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "platform/speicher/zellen_bildschirm.h"
+#include "speicher/zellen_bildschirm.h"
 #if !defined(_WIN32)
 #include "platform/posix/terminal_bildschirm.h"
 #include "platform/zeilen_bildschirm.h"

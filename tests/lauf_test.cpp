@@ -105,7 +105,7 @@ TEST(Lauf, ArbeitsverzeichnisFehlt) {
   v.p.verzeichnis = "/weg";
   EXPECT_EQ(lauf(v.p), 76);
   EXPECT_NE(v.p.schirm.zeilentext(10).find("CODE  76"), std::string::npos);
-  EXPECT_TRUE(v.p.protokoll.empty());
+  EXPECT_TRUE(v.p.vorgaenge.empty());
 }
 
 TEST(Lauf, Laufkontext) {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "platform/speicher/speicher_plattform.h"
+#include "speicher/speicher_plattform.h"
 
 namespace fael {
 namespace {

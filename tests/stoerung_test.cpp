@@ -97,7 +97,7 @@ Bezug bezug() {
   Bezug b{v->p.dateien(), {}, 0, {}};
   EXPECT_EQ(lauf(v->p), 0);
   b.nachher = v->p.dateien();
-  b.operationen = v->p.protokoll.size();
+  b.operationen = v->p.vorgaenge.size();
   b.erlaubt = alle_saetze(b.vorher);
   for (const std::string& s : alle_saetze(b.nachher)) b.erlaubt.insert(s);
   return b;
@@ -119,7 +119,7 @@ TEST(Stoerung, JedeOperationSchlaegtFehl) {
       auto v = szenario();
       stoere_bei(v->p, k, Eingriff::fehler, halb);
       const int status = lauf(v->p);
-      const Operation& o = v->p.protokoll.at(k - 1);
+      const Operation& o = v->p.vorgaenge.at(k - 1);
       SCOPED_TRACE(std::to_string(k) + " " + opname(o.op) + " " + o.pfad + (halb ? " halb" : ""));
       ASSERT_EQ(status, passender_code(o.op));
       EXPECT_EQ(v->p.schirm.zeilentext(10).substr(9, 30),
@@ -153,14 +153,14 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
       stoere_bei(v->p, k, Eingriff::abbruch, halb);
       ASSERT_EQ(lauf_bis_abbruch(v->p), -1);
       const auto nach_abbruch = v->p.dateien();
-      v->p.protokoll.clear();
+      v->p.vorgaenge.clear();
       v->p.eingriff = nullptr;
       ASSERT_EQ(lauf(v->p), 0);
       EXPECT_TRUE(gleiche_dateien(v->p.dateien(), b.nachher));
       // When the stop left a carry-over unfinished, the run that finishes it is itself
       // stopped at every one of its operations.
       if (!nach_abbruch.count("/daten/faelreorg.jrn")) continue;
-      const std::size_t folge = v->p.protokoll.size();
+      const std::size_t folge = v->p.vorgaenge.size();
       for (std::size_t j = 1; j <= folge; ++j) {
         SCOPED_TRACE("Folgelauf " + std::to_string(j));
         // Start from the state after the stop.
@@ -239,7 +239,7 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
       auto r = aufbau();
       ASSERT_EQ(lauf(r->p), 0);
       const auto nachher = r->p.dateien();
-      const std::vector<Operation> ops = r->p.protokoll;
+      const std::vector<Operation> ops = r->p.vorgaenge;
       // A different draw at each place, the same at every run of the test.
       const auto saat = [&](std::size_t k, std::size_t j) {
         return static_cast<std::uint32_t>(s * 1000003u + k * 977u + j);
@@ -254,11 +254,11 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
         ++stellen;
         const auto nach_ausfall = v->p.dateien();
         v->p.eingriff = nullptr;
-        v->p.protokoll.clear();
+        v->p.vorgaenge.clear();
         ASSERT_EQ(lauf(v->p), 0);
         EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
         if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
-        const std::vector<Operation> folge = v->p.protokoll;
+        const std::vector<Operation> folge = v->p.vorgaenge;
         for (std::size_t j = 1; j <= folge.size(); ++j) {
           if (!neue_lage(folge, j)) continue;
           SCOPED_TRACE("Folgelauf " + std::to_string(j));
@@ -298,7 +298,7 @@ TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
       auto r = aufbau();
       ASSERT_EQ(lauf(r->p), 0);
       const auto nachher = r->p.dateien();
-      const std::vector<Operation> ops = r->p.protokoll;
+      const std::vector<Operation> ops = r->p.vorgaenge;
       // Killed in the middle of a write or right before a flush: the most left unflushed.
       for (std::size_t k = 1; k <= ops.size(); ++k) {
         const Op op = ops[k - 1].op;
@@ -308,9 +308,9 @@ TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
           auto v = aufbau();
           stoere_bei(v->p, k, Eingriff::abbruch, true);
           lauf_bis_abbruch(v->p);
-          v->p.protokoll.clear();
+          v->p.vorgaenge.clear();
           lauf_bis_abbruch(v->p);
-          folge = v->p.protokoll;
+          folge = v->p.vorgaenge;
         }
         for (std::size_t j = 1; j <= folge.size() + 1; ++j) {
           if (!neue_lage(folge, j)) continue;
@@ -318,7 +318,7 @@ TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
           auto v = aufbau();
           stoere_bei(v->p, k, Eingriff::abbruch, true);
           lauf_bis_abbruch(v->p);
-          v->p.protokoll.clear();
+          v->p.vorgaenge.clear();
           stoere_bei(v->p, j, Eingriff::abbruch, true);
           lauf_bis_abbruch(v->p);
           v->p.stromausfall(art, static_cast<std::uint32_t>(k * 7919u + j));

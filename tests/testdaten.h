@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/satz.h"
-#include "platform/speicher/speicher_plattform.h"
+#include "speicher/speicher_plattform.h"
 
 namespace fael::test {
 

@@ -98,7 +98,7 @@ TEST(Uebertrag, AlleGeschlossenOderKeineAltdateien) {
     if (mit_altdatei) v.datei("FL200501.DAT", saetze({faelsatz(5, "20050110", "9")}));
     ASSERT_EQ(lauf(v.p), 0);
     EXPECT_EQ(v.faeldateien(), std::vector<std::string>{});
-    for (const Operation& o : v.p.protokoll) {
+    for (const Operation& o : v.p.vorgaenge) {
       if (o.op == Op::oeffnen) continue;
       EXPECT_EQ(o.pfad.find("FL200503"), std::string::npos) << opname(o.op);
     }

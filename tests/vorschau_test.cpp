@@ -166,7 +166,7 @@ TEST(Vorschau, BeruehrtNichtsUndNenntJedenSchrittInDerReihenfolgeDesLaufs) {
   const Ergebnis e = vorschau_von(v.p);
   EXPECT_EQ(e.status, 53);
   EXPECT_EQ(v.p.dateien(), vorher);  // not even stam.DAT is created
-  for (const Operation& o : v.p.protokoll)
+  for (const Operation& o : v.p.vorgaenge)
     EXPECT_TRUE(o.pfad.empty() || o.op == Op::oeffnen || o.op == Op::laenge || o.op == Op::lesen ||
                 o.op == Op::schliessen || o.op == Op::eintraege || o.op == Op::sperren)
         << opname(o.op) << " " << o.pfad;

@@ -24,10 +24,10 @@
 #include "frame/bildschirme.h"
 #include "platform/cp437.h"
 #include "platform/fehler.h"
-#include "platform/speicher/zellen_bildschirm.h"
+#include "speicher/zellen_bildschirm.h"
 #include "platform/win32/fehlercode.h"
 #include "platform/win32/konsole_bildschirm.h"
-#include "platform/win32/pruefkonsole.h"
+#include "pruefkonsole.h"
 #include "platform/win32/win32_plattform.h"
 #include "streng.h"
 

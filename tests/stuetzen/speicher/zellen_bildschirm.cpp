@@ -1,4 +1,4 @@
-#include "platform/speicher/zellen_bildschirm.h"
+#include "speicher/zellen_bildschirm.h"
 
 #include <stdexcept>
 
@@ -14,41 +14,41 @@ ZellenBildschirm::ZellenBildschirm() { zellen_.fill(Zelle{' ', 7, 0}); }
 
 void ZellenBildschirm::textmodus() {
   ++textmodus_aufrufe_;
-  protokoll("textmodus");
+  aufruf("textmodus");
 }
 
 void ZellenBildschirm::grafikmodus() {
   ++grafikmodus_aufrufe_;
-  protokoll("grafikmodus");
+  aufruf("grafikmodus");
 }
 
 void ZellenBildschirm::farbe(int vordergrund, int hintergrund) {
   vg_ = vordergrund;
   hg_ = hintergrund;
-  protokoll("farbe " + std::to_string(vordergrund) + " " + std::to_string(hintergrund));
+  aufruf("farbe " + std::to_string(vordergrund) + " " + std::to_string(hintergrund));
 }
 
 void ZellenBildschirm::vordergrund(int farbe) {
   vg_ = farbe;
-  protokoll("vordergrund " + std::to_string(farbe));
+  aufruf("vordergrund " + std::to_string(farbe));
 }
 
 void ZellenBildschirm::loeschen() {
   zellen_.fill(Zelle{' ', vg_, angezeigter_hintergrund(hg_)});
   cursorzeile_ = 1;
   cursorspalte_ = 1;
-  protokoll("loeschen");
+  aufruf("loeschen");
 }
 
 void ZellenBildschirm::cursor(int zeile, int spalte) {
   cursorzeile_ = zeile;
   cursorspalte_ = spalte;
-  protokoll("cursor " + std::to_string(zeile) + " " + std::to_string(spalte));
+  aufruf("cursor " + std::to_string(zeile) + " " + std::to_string(spalte));
 }
 
 void ZellenBildschirm::cursor_aus() {
   cursor_versteckt_ = true;
-  protokoll("cursor_aus");
+  aufruf("cursor_aus");
 }
 
 void ZellenBildschirm::zeile(std::string_view cp437) {
@@ -66,22 +66,22 @@ void ZellenBildschirm::zeile(std::string_view cp437) {
   }
   cursorzeile_ = z + 1;
   cursorspalte_ = 1;
-  protokoll("zeile " + std::string(cp437));
+  aufruf("zeile " + std::string(cp437));
 }
 
 void ZellenBildschirm::piep(int hertz, int millisekunden) {
   toene_.push_back({hertz, millisekunden});
-  protokoll("piep " + std::to_string(hertz) + " " + std::to_string(millisekunden));
+  aufruf("piep " + std::to_string(hertz) + " " + std::to_string(millisekunden));
 }
 
 void ZellenBildschirm::warten(int millisekunden) {
   wartezeiten_.push_back(millisekunden);
-  protokoll("warten " + std::to_string(millisekunden));
+  aufruf("warten " + std::to_string(millisekunden));
 }
 
 void ZellenBildschirm::abschluss() {
   abgeschlossen_ = true;
-  protokoll("abschluss");
+  aufruf("abschluss");
 }
 
 const Zelle& ZellenBildschirm::zelle(int zeile, int spalte) const {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/plattform.h"
-#include "platform/speicher/zellen_bildschirm.h"
+#include "speicher/zellen_bildschirm.h"
 
 namespace fael {
 
@@ -89,7 +89,7 @@ class SpeicherPlattform : public Plattform {
   const Bytes& inhalt(const std::string& pfad) const;
   std::map<std::string, Bytes> dateien() const;  // every file, by path
   std::function<Eingriff(const Operation&)> eingriff;
-  std::vector<Operation> protokoll;  // every operation, in order
+  std::vector<Operation> vorgaenge;  // every operation, in order
   std::vector<std::string> ausgefuehrt;
   std::set<std::string> ausfuehrbar;  // program files that can be started
   int offene_dateien() const { return offen_; }

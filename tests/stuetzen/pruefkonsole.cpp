@@ -1,4 +1,4 @@
-#include "platform/win32/pruefkonsole.h"
+#include "pruefkonsole.h"
 
 #include <windows.h>
 

@@ -59,7 +59,6 @@ class ZellenBildschirm final : public Bildschirm {
   bool cursor_versteckt() const { return cursor_versteckt_; }
   int cursorzeile() const { return cursorzeile_; }
   int cursorspalte() const { return cursorspalte_; }
-  int vordergrundfarbe() const { return vg_; }
   int hintergrundfarbe() const { return hg_; }  // as set, 15 stays 15
 
   // Every call in order, one entry each: "textmodus", "grafikmodus", "farbe 14 0",
@@ -68,7 +67,7 @@ class ZellenBildschirm final : public Bildschirm {
   const std::vector<std::string>& aufrufe() const { return aufrufe_; }
 
  private:
-  void protokoll(std::string eintrag) { aufrufe_.push_back(std::move(eintrag)); }
+  void aufruf(std::string eintrag) { aufrufe_.push_back(std::move(eintrag)); }
 
   std::array<Zelle, zeilen * spalten> zellen_;
   int vg_ = 7;

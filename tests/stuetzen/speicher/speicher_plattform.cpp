@@ -1,4 +1,4 @@
-#include "platform/speicher/speicher_plattform.h"
+#include "speicher/speicher_plattform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,7 +109,7 @@ class SpeicherDatei : public Datei {
 SpeicherPlattform::SpeicherPlattform() { ordner(verzeichnis); }
 
 Eingriff SpeicherPlattform::melde(const Operation& o) {
-  protokoll.push_back(o);
+  vorgaenge.push_back(o);
   return eingriff ? eingriff(o) : Eingriff{};
 }
 
