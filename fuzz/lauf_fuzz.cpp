@@ -43,8 +43,8 @@
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
 #include "platform/fehler.h"
-#include "speicher/speicher_plattform.h"
 #include "reorg/journal.h"
+#include "speicher/speicher_plattform.h"
 
 namespace {
 
@@ -104,6 +104,8 @@ std::string faelname(int schluessel) {
   return name;
 }
 
+// Kept apart from the program's name matching on purpose: an oracle that shared its code would
+// share its faults.
 char klein(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool gleich_ohne_fall(std::string_view a, std::string_view b) {

@@ -46,7 +46,8 @@ inline Bytes stamdatei(const std::vector<Eintrag>& eintraege) {
   return b;
 }
 
-// A due record as a run writes it, or with another status.
+// A due record as a run writes it, or with another status. Composed here field by field and
+// not by the program's own composition, on purpose: the tests compare the two.
 inline Faelsatz faelsatz(int satznr, const std::string& datum, const std::string& status = "0",
                          const Eintrag& e = {}) {
   const Stamsatz s = stamsatz(e);

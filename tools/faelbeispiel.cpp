@@ -149,17 +149,12 @@ fael::Stamsatz stamsatz(const Eintrag& e) {
   return satz;
 }
 
-std::string klein(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The files of DIR that this program would write or that hold a user's data.
 std::vector<std::string> belegte_namen(const fs::path& verzeichnis) {
   std::vector<std::string> belegt;
   for (const fs::directory_entry& eintrag : fs::directory_iterator(verzeichnis)) {
     const std::string name = eintrag.path().filename().string();
-    const std::string k = klein(name);
+    const std::string k = fael::klein_geschrieben(name);
     if (fael::gleicher_name(name, fael::stamname) || fael::gleicher_name(name, fael::hauptmenue) ||
         (k.starts_with("fl") && k.ends_with(".dat") && k.size() >= 6))
       belegt.push_back(name);

@@ -23,17 +23,9 @@ ziele=(zahltext_fuzz datum_fuzz lauf_fuzz)
 # Debian packages, installed only when missing.
 pakete=(clang libclang-rt-14-dev cmake)
 command -v ninja > /dev/null 2>&1 || pakete+=(ninja-build)
-fehlt=()
-for p in "${pakete[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q 'install ok installed' || fehlt+=("$p")
-done
-if ((${#fehlt[@]})); then
-  echo "== Installiere: ${fehlt[*]}"
-  if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-    --no-install-recommends "${fehlt[@]}"; }; then
-    echo "fuzz.sh: Installation fehlgeschlagen" >&2
-    exit 2
-  fi
+if ! tools/pakete.sh "${pakete[@]}"; then
+  echo "fuzz.sh: Installation fehlgeschlagen" >&2
+  exit 2
 fi
 
 echo "== Bauen in $build"

@@ -19,16 +19,8 @@ cd "$(dirname "$0")/.."
 quelle=$(pwd -P)
 anfang=$SECONDS
 
-pakete=(cmake ninja-build g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix wine wine64 bsdutils)
-fehlt=()
-for p in "${pakete[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q 'install ok installed' || fehlt+=("$p")
-done
-if ((${#fehlt[@]})); then
-  echo "Installiere: ${fehlt[*]}"
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${fehlt[@]}"
-fi
+tools/pakete.sh cmake ninja-build g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix wine \
+  wine64 bsdutils
 
 echo "== Windows-Build (MinGW-w64) in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

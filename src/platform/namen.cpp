@@ -13,4 +13,10 @@ bool gleicher_name(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string klein_geschrieben(std::string_view name) {
+  std::string k(name);
+  for (char& c : k) c = klein(c);
+  return k;
+}
+
 }  // namespace fael
