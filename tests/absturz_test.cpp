@@ -29,39 +29,27 @@ bool strace_da() { return bash("strace -o /dev/null true").status == 0; }
 
 // The fixed day for the runs: libfaketime, preloaded into each run by hand (the faketime
 // command would start the program as its child, and strace would count the wrong process).
-// Its shared state comes from one faketime command that waits in the background for the
-// test's length: a run that finds none creates its own under its process id and leaves it
-// behind when it is killed or hands over, and a later process with that id would make other
-// system calls.
+// The faketime command is asked once for what it would set; each run then has libfaketime's
+// shared state of its own, under its process id: a state shared between runs would stay
+// locked for all of them once one run is killed inside it. What killed runs leave behind (a
+// later process with the same id would find it and make other system calls) is removed
+// before every run, of processes that are gone.
 class Stichtag {
  public:
   Stichtag() {
-    schreibe(ablage_ / "anfang", "");
     const std::string datei = (ablage_ / "umgebung").string();
     bash("faketime " + in_anfuehrung(std::string(stichtag) + " 12:00:00") + " sh -c " +
-         in_anfuehrung("echo \"$$|$LD_PRELOAD|$FAKETIME_SHARED|$FAKETIME\" > " +
-                       in_anfuehrung(datei) + "; exec sleep 600") +
-         " >/dev/null 2>&1 &");
-    for (int i = 0; i < 1000 && lies(datei).find('\n') == std::string::npos; ++i) ::usleep(10000);
+         in_anfuehrung("echo \"$LD_PRELOAD|$FAKETIME\" > " + in_anfuehrung(datei)) +
+         " >/dev/null 2>&1");
     std::istringstream werte(lies(datei));
-    std::string pid, preload, geteilt, faketime;
-    if (!std::getline(werte, pid, '|') || !std::getline(werte, preload, '|') ||
-        !std::getline(werte, geteilt, '|') || !std::getline(werte, faketime) || geteilt.empty())
+    std::string preload, faketime;
+    if (!std::getline(werte, preload, '|') || !std::getline(werte, faketime) || preload.empty())
       return;
-    wartend_ = std::stoi(pid);
-    umgebung_ = "export LD_PRELOAD=" + in_anfuehrung(preload) +
-                " FAKETIME_SHARED=" + in_anfuehrung(geteilt) +
-                " FAKETIME=" + in_anfuehrung(faketime) + " NO_FAKE_STAT=1 TZ=UTC && ";
-  }
-  // Runs whose access to the shared state was made to fail made their own, and runs killed
-  // or handed over left it: what processes that are gone left since the start goes.
-  ~Stichtag() {
-    if (wartend_ > 0) ::kill(wartend_, SIGTERM);  // faketime then removes its shared state
-    bash(
-        "for f in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do "
-        "[ -e \"$f\" ] && [ \"$f\" -nt " +
-        in_anfuehrung((ablage_ / "anfang").string()) +
-        " ] && ! [ -e /proc/${f##*_} ] && rm -f \"$f\"; done");
+    umgebung_ =
+        "for f in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do [ -e \"$f\" ] && ! [ -e "
+        "/proc/${f##*_} ] && rm -f \"$f\"; done; export LD_PRELOAD=" +
+        in_anfuehrung(preload) + " FAKETIME=" + in_anfuehrung(faketime) +
+        " NO_FAKE_STAT=1 TZ=UTC && ";
   }
   Stichtag(const Stichtag&) = delete;
   Stichtag& operator=(const Stichtag&) = delete;
@@ -70,7 +58,6 @@ class Stichtag {
 
  private:
   Arbeitsverzeichnis ablage_;
-  pid_t wartend_ = -1;
   std::string umgebung_;
 };
 

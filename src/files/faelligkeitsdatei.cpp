@@ -59,6 +59,7 @@ std::uint64_t Faelligkeitsdatei::datenende() {
 }
 
 std::size_t Faelligkeitsdatei::roh_lesen(std::uint64_t offset, std::span<char> puffer) {
+  if (puffer.empty()) return 0;
   const std::size_t gelesen = datei_->lesen(offset, puffer);  // fewer only at the end
   std::memset(puffer.data() + gelesen, 0, puffer.size() - gelesen);
   return gelesen;
