@@ -39,7 +39,7 @@ quelle=$build/quelle
 # from the program (under the lock a name just read from the directory is there as spelled):
 # opening the past files by any spelling in the survey and in the carry-over.
 read -r -d '' fehler <<'TABELLE'
-doppelt-nicht-ganz|src/reorg/erzeugung.cpp|if (wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert))|if (wert >= 1 && wert <= hoechste_satznr)
+doppelt-nicht-ganz|src/reorg/erzeugung.cpp|return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)|return wert >= 1 && wert <= hoechste_satznr
 doppelt-nie|src/reorg/erzeugung.cpp|if (vorhanden.enthaelt(e.satznr)) continue;|
 tag-april-31|src/dates/datum.cpp|{4.0F, 30.0F}|{4.0F, 31.0F}
 tag-schaltjahr|src/dates/datum.cpp|if (tag > (schaltjahr ? 29.0F : 28.0F)) {|if (tag > 28.0F) {
@@ -70,23 +70,23 @@ zerrissen-ohne-nullbytes|src/reorg/journal.cpp|  text = ende == std::string_view
 ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (vorhanden[i] != soll && vorhanden[i] != '\0')|      if (vorhanden[i] != soll)
 ziel-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge > j.ziellaenge) pruefen(dv, j, ziel);|
 ziel-kuerzer-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge < j.ziellaenge)\n    throw passt_nicht(|  if (false)\n    throw passt_nicht(
-loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|      abschliessen(dv, j, bericht);\n      return;|
+loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|    abschliessen(dv, j, bericht);\n    return;|
 quelle-loeschen-beliebig|src/reorg/uebertrag.cpp|      dv.loeschen(name, Schreibweise::genau);|      dv.loeschen(name);
 posix-genau-wie-beliebig|src/platform/posix/posix_plattform.cpp|  if (const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt) {|  if (const auto name = andere_schreibweise(pfad)) {
 posix-keine-andere-schreibweise|src/platform/posix/namen.cpp|    if (name != gesucht && gleicher_name(name, gesucht)) return name;|
 namen-gross-klein|src/reorg/erhebung.cpp|  if (name.size() != 12 \|\| !gleicher_name(name.substr(0, 2), "FL") \|\||  if (name.size() != 12 \|\| name.substr(0, 2) != "FL" \|\|
-code-enospc|src/platform/posix/fehlercode.cpp|    {ENOSPC, code::platte_voll},|    {ENOSPC, code::geraetefehler},
-code-efbig|src/platform/posix/fehlercode.cpp|    {EFBIG, code::platte_voll},|
-code-eio|src/platform/posix/fehlercode.cpp|    {EIO, code::geraetefehler},|    {EIO, code::datentraeger},
-code-eacces|src/platform/posix/fehlercode.cpp|    {EACCES, code::zugriff_verweigert},|    {EACCES, code::schreibschutz},
-code-emfile|src/platform/posix/fehlercode.cpp|    {EMFILE, code::zu_viele_dateien},|
+code-enospc|src/platform/posix/fehlercode.cpp|    {ENOSPC, code::platte_voll, Ursache::platte_voll},|    {ENOSPC, code::geraetefehler, Ursache::platte_voll},
+code-efbig|src/platform/posix/fehlercode.cpp|    {EFBIG, code::platte_voll, Ursache::zu_gross},|
+code-eio|src/platform/posix/fehlercode.cpp|    {EIO, code::geraetefehler, Ursache::ein_ausgabe},|    {EIO, code::datentraeger, Ursache::ein_ausgabe},
+code-eacces|src/platform/posix/fehlercode.cpp|    {EACCES, code::zugriff_verweigert, Ursache::keine_berechtigung},|    {EACCES, code::schreibschutz, Ursache::keine_berechtigung},
+code-emfile|src/platform/posix/fehlercode.cpp|    {EMFILE, code::zu_viele_dateien, Ursache::zu_viele_dateien},|
 fsync-fehler-verschluckt|src/platform/posix/posix_datei.cpp|  if (errno == EINVAL \|\| errno == EROFS) return;|  return;
-verzeichnis-fsync-fehler-verschluckt|src/platform/posix/posix_plattform.cpp|  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {|  if (::fsync(fd) != 0 && false) {
-posix-verzeichnis-nicht-gesichert|src/platform/posix/posix_plattform.cpp|  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {|  if (false) {
+verzeichnis-fsync-fehler-verschluckt|src/platform/posix/posix_plattform.cpp|  if (::fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS)|  if (::fsync(d.fd) != 0 && false)
+posix-verzeichnis-nicht-gesichert|src/platform/posix/posix_plattform.cpp|  if (::fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS)|  if (false)
 posix-datei-nicht-gesichert|src/platform/posix/posix_datei.cpp|  if (::fsync(fd_) == 0) return;|  return;
 sigxfsz-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|  ignorieren.sa_handler = SIG_IGN;|  ignorieren.sa_handler = SIG_DFL;
 schreibfehler-nicht-zurueckgenommen|src/files/faelligkeitsdatei.cpp|      datei_->kuerzen(laenge_);|
-lauf-status-null|src/frame/lauf.cpp|    fehlerbild(b, f.code());\n    return f.code();|    fehlerbild(b, f.code());\n    return 0;
+lauf-status-null|src/frame/lauf.cpp|  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);\n  return status;|  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);\n  return 0;
 sperre-geteilt|src/frame/lauf.cpp|  if (!dv.sperren(false, wartet)) bericht.keine_sperre();|  if (!dv.sperren(true, wartet)) bericht.keine_sperre();
 sperre-posix-geteilt|src/platform/posix/posix_plattform.cpp|  const int art = geteilt ? LOCK_SH : LOCK_EX;|  const int art = LOCK_SH;
 sperre-nie|src/frame/lauf.cpp|  if (!dv.sperren(false, wartet)) bericht.keine_sperre();|
@@ -98,6 +98,12 @@ vorschau-status-null|src/frame/vorschau.cpp|    schritte.summe.status = f.code()
 vorschau-ohne-hauptmenue|src/frame/vorschau.cpp|    if (optionen.hauptmenue) ueberlagerung.ausfuehren_pruefen(hauptmenue);|
 vorschau-loeschen-ungeprueft|src/platform/ueberlagerung/ueberlagerung.cpp|  echt_.loeschen_pruefen(verzeichnis_ + vorhanden, Schreibweise::genau);|
 vorschau-exklusive-sperre|src/platform/ueberlagerung/ueberlagerung.cpp|  return echt_.sperren(verzeichnis, true, wartet);|  return echt_.sperren(verzeichnis, false, wartet);
+journal-nicht-vor-fortsetzung-gesichert|src/reorg/uebertrag.cpp|  dv.oeffnen(journalname, false)->sichern();|
+erzeugung-alter-rest-nicht-gesichert|src/reorg/erzeugung.cpp|      if (!datei.angelegt()) datei.sichern();|
+fehlende-altdatei-hingenommen|src/reorg/uebertrag.cpp|    alles_uebertragen(dv, j, vorhanden, ziel);|
+journal-loeschung-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();  // so that a power loss right after the run does not bring the journal back|
+bericht-vor-dem-schreiben|src/reorg/erzeugung.cpp|      monatsfelder(*schluss, satz);|      monatsfelder(*schluss, satz);\n      bericht.neu(datei.name(), satz);
+vorschau-verweis-verschwunden|src/platform/ueberlagerung/ueberlagerung.cpp|  if (!anlegen) return nullptr;\n  echt_.anlegen_pruefen(pfad);|  if (!anlegen) throw Fehler(code::nicht_gefunden, name);\n  echt_.anlegen_pruefen(pfad);
 TABELLE
 
 gewaehlt() {
