@@ -3,7 +3,7 @@
 # that matters (the table below), builds, runs the test suite and tells which faults no test
 # caught. Works on a copy of the working tree in BUILD_DIR/quelle; the tree itself is never
 # changed. Not part of CI: a full pass builds and tests once per fault (about half a minute
-# each on 8 jobs).
+# each on 8 jobs). The power-loss test on real file systems is left out (minutes a pass).
 #
 #   tools/mutation.sh [-j JOBS (8)] [-b BUILD_DIR (build-mutation)] [-p PATCH] [NAME_PATTERN...]
 #
@@ -146,14 +146,15 @@ PY
 
 export FAEL_STRENG=1
 echo "== Die Tests auf dem unveraenderten Baum"
-if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 > "$build/ctest-ohne-fehler.log" 2>&1; then
+if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$build/ctest-ohne-fehler.log" 2>&1; then
   grep -E '^[[:space:]]*[0-9]+ - ' "$build/ctest-ohne-fehler.log"
   echo "mutation.sh: die Tests scheitern schon ohne eingebauten Fehler" >&2
   exit 2
 fi
 ergebnis=0
 zeilen=()
-while IFS= read -r zeile; do
+# The table comes in on descriptor 3: the builds and tests must not read it as their input.
+while IFS= read -r zeile <&3; do
   [ -z "$zeile" ] && continue
   # Fields are separated by "|"; a "|" inside a line is written "\|".
   zeile=${zeile//\\|/$'\x01'}
@@ -173,7 +174,8 @@ while IFS= read -r zeile; do
     gefangen_von="(Compiler)"
   else
     log=$build/ctest-$name.log
-    ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 > "$log" 2>&1
+    ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$log" 2>&1 \
+      < /dev/null
     gefangen_von=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*$/\1/p' "$log" | sort -u | tr '\n' ' ')
     if [ -n "$gefangen_von" ]; then
       befund="gefangen"
@@ -188,7 +190,7 @@ while IFS= read -r zeile; do
   echo "$name: $befund $gefangen_von"
   zeilen+=("$name|$befund|$gefangen_von")
   cp -- "$build/original" "$quelle/$datei"
-done <<< "$fehler"
+done 3<<< "$fehler"
 baue > /dev/null 2>&1  # leave the copy built as it is
 
 echo "== Ergebnis"
