@@ -58,10 +58,15 @@ struct Ergebnis {
 
 Ergebnis vorschau_von(SpeicherPlattform& p, Vorschauformat format = Vorschauformat::csv) {
   Ergebnis e{0, {}};
-  e.status = vorschau(p, {format, true, {}}, [&](std::string_view t) {
-    e.text += t;
-    return true;
-  });
+  std::string eigener_fehler;
+  e.status = vorschau(
+      p, {format, true, {}},
+      [&](std::string_view t) {
+        e.text += t;
+        return true;
+      },
+      eigener_fehler);
+  e.text += eigener_fehler;
   return e;
 }
 

@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
         plattform->text_ausgeben(
             true, "faelreorg: Warte auf die Reorganisation einer anderen Arbeitsstation …\n");
       };
-      const int status = a.art == fael::Aufruf::vorschau
-                             ? fael::vorschau(*plattform, {a.format, a.hauptmenue, wartet}, aus)
-                             : fael::pruefen(*plattform, aus, fehler, wartet);
+      const int status =
+          a.art == fael::Aufruf::vorschau
+              ? fael::vorschau(*plattform, {a.format, a.hauptmenue, wartet}, aus, fehler)
+              : fael::pruefen(*plattform, aus, fehler, wartet);
       if (status == fael::ausgabe_fehlgeschlagen)
-        plattform->text_ausgeben(true, "faelreorg: die Ausgabe schlug fehl\n");
+        plattform->text_ausgeben(
+            true, "faelreorg: " + (fehler.empty() ? "die Ausgabe schlug fehl" : fehler) + "\n");
       else if (!fehler.empty())
         plattform->text_ausgeben(
             true, "faelreorg: Code " + std::to_string(status) + ": " + fehler + "\n");

@@ -117,8 +117,15 @@ class Vorschauschritte final : public Bericht {
 
 }  // namespace
 
+std::string zwischendatei_fehlt(const std::exception& f) {
+  return std::string(
+             "die Zwischendatei der Vorschau im Verzeichnis für temporäre Dateien "
+             "(TMPDIR, unter Windows TEMP) ließ sich nicht nutzen: ") +
+         f.what();
+}
+
 int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
-             const std::function<bool(std::string_view)>& schreibe) {
+             const std::function<bool(std::string_view)>& schreibe, std::string& eigener_fehler) {
   const auto druck = vorschaudruck(optionen.format, schreibe);
   Vorschauschritte schritte(*druck);
   try {
@@ -134,6 +141,11 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
   } catch (const std::bad_alloc&) {
     schritte.summe.status = code::kein_speicher;
     schritte.summe.fehler = "Nicht genug Speicher";
+  } catch (const Zwischendateifehler& f) {
+    // No prediction of the run, so no summary: the steps shown so far, and why it stopped.
+    eigener_fehler = zwischendatei_fehlt(f);
+    druck->abschliessen();
+    return ausgabe_fehlgeschlagen;
   }
   druck->ende(schritte.summe);
   return druck->abschliessen() ? schritte.summe.status : ausgabe_fehlgeschlagen;

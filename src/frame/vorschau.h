@@ -2,7 +2,9 @@
 // The preview: the whole reorganisation carried out over the real files without changing any
 // of them (Ueberlagerung), each step shown as the run takes it, in the run's order. What it
 // shows is what the run would do, because it is the run's own code that does it.
+#include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/plattform.h"
@@ -22,10 +24,15 @@ struct Vorschauoptionen {
 };
 
 // Hands the preview, piece by piece, to schreibe (false: the output failed, and the preview
-// stops with code 74). Returns 0, or the failure code that the run would end with.
+// stops with code 74). Returns 0, or the failure code that the run would end with; or 74 with
+// eigener_fehler set when the preview itself could not go on (its scratch file).
 int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
-             const std::function<bool(std::string_view)>& schreibe);
+             const std::function<bool(std::string_view)>& schreibe, std::string& eigener_fehler);
 
-inline constexpr int ausgabe_fehlgeschlagen = 74;  // EX_IOERR: the preview's own output failed
+// EX_IOERR: the output of the preview or the check failed, or the preview's scratch file.
+inline constexpr int ausgabe_fehlgeschlagen = 74;
+
+// The line for a failed scratch file: where it is kept, and what failed.
+std::string zwischendatei_fehlt(const std::exception& f);
 
 }  // namespace fael

@@ -92,9 +92,9 @@ class UeberlagerteDatei final : public Datei {
       const std::uint64_t von = std::max(it->first, offset);
       const std::uint64_t bis = std::min(it->first + it->second.laenge, offset + n);
       if (von >= bis) continue;
-      u_.ablage_->lesen(it->second.ablage + (von - it->first),
-                        puffer.subspan(static_cast<std::size_t>(von - offset),
-                                       static_cast<std::size_t>(bis - von)));
+      u_.ablage_lesen(it->second.ablage + (von - it->first),
+                      puffer.subspan(static_cast<std::size_t>(von - offset),
+                                     static_cast<std::size_t>(bis - von)));
     }
     return n;
   }
@@ -103,10 +103,7 @@ class UeberlagerteDatei final : public Datei {
     if (zugriff_ == Zugriff::nur_lesen) throw verweigert(name_, "Keine Schreibberechtigung für");
     if (daten.empty()) return;
     Ueberlagerung::Inhalt& in = inhalt();
-    if (!u_.ablage_) u_.ablage_ = u_.echt_.zwischendatei();
-    const std::uint64_t ablage = u_.ablageende_;
-    u_.ablage_->schreiben(ablage, daten);
-    u_.ablageende_ += daten.size();
+    const std::uint64_t ablage = u_.ablegen(daten);
     in.ausschneiden(offset, offset + daten.size());
     in.geschrieben[offset] = {daten.size(), ablage};
     in.laenge = std::max(in.laenge, offset + daten.size());
@@ -149,6 +146,28 @@ class UeberlagerteDatei final : public Datei {
   std::shared_ptr<Ueberlagerung::Inhalt> inhalt_;
   Zugriff zugriff_;
 };
+
+// The scratch file is the preview's own: that it fails says nothing about the run.
+std::uint64_t Ueberlagerung::ablegen(std::span<const char> daten) {
+  try {
+    if (!ablage_) ablage_ = echt_.zwischendatei();
+    ablage_->schreiben(ablageende_, daten);
+  } catch (const Fehler& f) {
+    throw Zwischendateifehler(f.what());
+  }
+  const std::uint64_t ablage = ablageende_;
+  ablageende_ += daten.size();
+  return ablage;
+}
+
+void Ueberlagerung::ablage_lesen(std::uint64_t offset, std::span<char> puffer) {
+  try {
+    if (ablage_->lesen(offset, puffer) == puffer.size()) return;
+  } catch (const Fehler& f) {
+    throw Zwischendateifehler(f.what());
+  }
+  throw Zwischendateifehler("die Zwischendatei ist kürzer als geschrieben");
+}
 
 Ueberlagerung::Ueberlagerung(Plattform& echt, std::string datenverzeichnis)
     : echt_(echt), verzeichnis_(std::move(datenverzeichnis) + echt.trenner()) {}
@@ -202,7 +221,7 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
       return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), nullptr);
   }
   if (!anlegen) return nullptr;
-  echt_.anlegen_pruefen(pfad);
+  anlegen_pruefen(pfad);
   auto neu = std::make_shared<Inhalt>();
   inhalt_[name] = neu;
   namen_.insert(name);
@@ -222,6 +241,8 @@ void Ueberlagerung::loeschen(const std::string& pfad, Schreibweise s) {
   std::string name;
   im_verzeichnis(pfad, name);
   const std::string vorhanden = aufloesen(name, s);
+  const auto it = inhalt_.find(vorhanden);
+  if (it == inhalt_.end() || !it->second->echter_pfad.empty()) frei_geworden_.insert(vorhanden);
   namen_.erase(vorhanden);
   inhalt_.erase(vorhanden);
 }
@@ -234,13 +255,19 @@ void Ueberlagerung::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
   const auto it = inhalt_.find(vorhanden);
   if (it != inhalt_.end() && it->second->echter_pfad.empty()) {
     // Created by the run: it may delete it, if it may delete in the directory at all.
-    echt_.anlegen_pruefen(pfad);
+    anlegen_pruefen(pfad);
     return;
   }
   echt_.loeschen_pruefen(verzeichnis_ + vorhanden, Schreibweise::genau);
 }
 
-void Ueberlagerung::anlegen_pruefen(const std::string& pfad) { echt_.anlegen_pruefen(pfad); }
+void Ueberlagerung::anlegen_pruefen(const std::string& pfad) {
+  // A real file the run deleted leaves its name free: its deletion was checked already, and
+  // with it that files may be deleted and created in the directory.
+  std::string name;
+  if (im_verzeichnis(pfad, name) && frei_geworden_.contains(name)) return;
+  echt_.anlegen_pruefen(pfad);
+}
 
 bool Ueberlagerung::sperren(const std::string& verzeichnis, bool,
                             const std::function<void()>& wartet) {

@@ -11,11 +11,20 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "platform/plattform.h"
 
 namespace fael {
+
+// A failure of the scratch file that holds what the run wrote: the preview's own, not one
+// the run would meet. Deliberately no Fehler, so that no step of the run takes it for its own.
+class Zwischendateifehler : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class Ueberlagerung final : public Plattform {
  public:
@@ -62,12 +71,16 @@ class Ueberlagerung final : public Plattform {
   // The data directory's part of a path, or nullptr for a path elsewhere.
   bool im_verzeichnis(const std::string& pfad, std::string& name) const;
   void namen_laden();
+  // Keeps bytes in the scratch file and tells where; reads them back.
+  std::uint64_t ablegen(std::span<const char> daten);
+  void ablage_lesen(std::uint64_t offset, std::span<char> puffer);
 
   Plattform& echt_;
   std::string verzeichnis_;  // with its separator at the end
   bool geladen_ = false;
   std::set<std::string> namen_;                            // the entries as the run left them
   std::map<std::string, std::shared_ptr<Inhalt>> inhalt_;  // files the run wrote or created
+  std::set<std::string> frei_geworden_;                    // real files the run deleted
   std::shared_ptr<Datei> ablage_;                          // the written bytes
   std::uint64_t ablageende_ = 0;
   std::unique_ptr<Bildschirm> schirm_;

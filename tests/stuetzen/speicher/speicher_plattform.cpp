@@ -318,7 +318,13 @@ void SpeicherPlattform::ordner_beschreibbar(const std::string& datei) const {
     throw Fehler(code::zugriff_verweigert, "Verzeichnis schreibgeschuetzt: " + datei);
 }
 
-void SpeicherPlattform::anlegen_pruefen(const std::string& pfad) { ordner_beschreibbar(pfad); }
+// Asked only for a name that opens no file; one that is there (on a real system a link to
+// nothing) cannot be created.
+void SpeicherPlattform::anlegen_pruefen(const std::string& pfad) {
+  if (finde(pfad, Schreibweise::genau) != knoten_.end())
+    throw Fehler(code::zugriff_verweigert, "besteht schon: " + pfad);
+  ordner_beschreibbar(pfad);
+}
 
 std::vector<std::string> SpeicherPlattform::eintraege(const std::string& verz) {
   pruefe({Op::eintraege, verz});
