@@ -1,5 +1,6 @@
 #include "frame/pruefung.h"
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "dates/datum.h"
 #include "files/faelligkeitsdatei.h"
 #include "files/stammdatei.h"
+#include "frame/lauf.h"
 #include "frame/laufkontext.h"
 #include "frame/texte.h"
 #include "frame/vorschau.h"
@@ -108,6 +110,21 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
         befund(f);
       }
     }
+    // What the next run would end with, found by carrying it out over an overlay of its own:
+    // a past file that may not be deleted, a directory files may not be created in. Said once
+    // when a finding above names it already.
+    try {
+      Ueberlagerung lauf(echt, k.pfad);
+      Bericht still;
+      reorganisieren(lauf, k, still);
+    } catch (const Fehler& f) {
+      const std::string was = f.what();
+      if (std::none_of(b.zeilen.begin(), b.zeilen.end(),
+                       [&](const std::string& z) { return z.find(was) != std::string::npos; }))
+        b.zeilen.push_back("Der nächste Lauf endet mit Code " + std::to_string(f.code()) + ": " +
+                           was + ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) +
+                           ".");
+    }
     for (const auto& [monat, namen] : monate) {
       if (namen.size() < 2) continue;
       std::string liste;
@@ -122,6 +139,9 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
   } catch (const std::bad_alloc&) {
     fehler = "Nicht genug Speicher";
     return code::kein_speicher;
+  } catch (const Zwischendateifehler& f) {
+    fehler = zwischendatei_fehlt(f);
+    return ausgabe_fehlgeschlagen;
   }
   for (const std::string& z : b.zeilen)
     if (!schreibe(z + "\n")) return ausgabe_fehlgeschlagen;
