@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -174,9 +175,10 @@ int startfehler(const std::string& pfad, const struct stat& st, std::string& gru
   return code::zugriff_verweigert;
 }
 
-// The disposition of SIGXFSZ before the program set it aside, for the main menu.
-struct sigaction& xfsz_vorher() {
-  static struct sigaction vorher {};
+// Signals the program sets aside, with their dispositions before, for the main menu.
+constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};
+struct sigaction (&vorher())[std::size(beiseite)] {
+  static struct sigaction vorher[std::size(beiseite)]{};
   return vorher;
 }
 
@@ -202,12 +204,16 @@ std::set<std::pair<dev_t, ino_t>>& gesperrte_verzeichnisse() {
 }  // namespace
 
 // A file-size limit (ulimit -f) must not kill the run in the middle of a record: with SIGXFSZ
-// ignored the write fails with EFBIG, which is a full disk (61) on the error screen.
+// ignored the write fails with EFBIG, which is a full disk (61) on the error screen. Nor must
+// a reader of standard output that went away (`faelreorg | head -1`) kill it after its work,
+// before the log and the hand-over: with SIGPIPE ignored the write fails with EPIPE, an
+// output that failed, as on a full disk.
 PosixPlattform::PosixPlattform() {
   struct sigaction ignorieren {};
   ignorieren.sa_handler = SIG_IGN;
   ::sigemptyset(&ignorieren.sa_mask);
-  ::sigaction(SIGXFSZ, &ignorieren, &xfsz_vorher());
+  for (std::size_t i = 0; i < std::size(beiseite); ++i)
+    ::sigaction(beiseite[i], &ignorieren, &vorher()[i]);
 }
 PosixPlattform::~PosixPlattform() = default;
 
@@ -376,11 +382,14 @@ void PosixPlattform::ausfuehren(const std::string& programm) {
 
   std::fflush(nullptr);
   char* argv[] = {const_cast<char*>(programm.c_str()), nullptr};
-  struct sigaction jetzt {};
-  ::sigaction(SIGXFSZ, &xfsz_vorher(), &jetzt);  // the menu gets the disposition we were given
+  // The menu gets the dispositions the program was given.
+  struct sigaction jetzt[std::size(beiseite)]{};
+  for (std::size_t i = 0; i < std::size(beiseite); ++i)
+    ::sigaction(beiseite[i], &vorher()[i], &jetzt[i]);
   ::execv(pfad.c_str(), argv);
   const int fehler = errno;
-  ::sigaction(SIGXFSZ, &jetzt, nullptr);
+  for (std::size_t i = 0; i < std::size(beiseite); ++i)
+    ::sigaction(beiseite[i], &jetzt[i], nullptr);
   // ENOENT: a script's interpreter went missing; ENOEXEC: no program of this system.
   const int code = fehler == ENOENT || fehler == ENOEXEC || fehler == EACCES
                        ? code::zugriff_verweigert
