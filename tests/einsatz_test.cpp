@@ -6,8 +6,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <thread>
 
@@ -62,6 +64,34 @@ TEST(Einsatz, OhneHauptmenueFuerEinDosMenue) {
   EXPECT_EQ(d.ausgabe,
             "faelreorg: Code 75: qtamain.pbc ist kein Programm dieses Systems – mit --no-menu "
             "starten\n");
+}
+
+// A start script's reader that went away (`faelreorg | head -1`) does not stop the run: its
+// output fails, the work, the log and the status stay those of the reorganisation.
+TEST(Einsatz, LeserDerAufhoertHaeltDenLaufNichtAuf) {
+  Arbeitsverzeichnis mit, ohne;
+  for (const auto* v : {&mit, &ohne}) beispiel(v->pfad());
+  ASSERT_EQ(bash(im(mit, in_anfuehrung(programm) + " --no-menu > /dev/null")).status, 0);
+  int rohr[2];
+  ASSERT_EQ(::pipe(rohr), 0);
+  ::close(rohr[0]);  // no reader, from the first byte on
+  const pid_t kind = ::fork();
+  if (kind == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    if (::chdir(ohne.pfad().c_str()) == 0 && ::dup2(rohr[1], STDOUT_FILENO) >= 0)
+      ::execl(programm.c_str(), programm.c_str(), "--no-menu", "--log=lauf.log", nullptr);
+    ::_exit(127);
+  }
+  ::close(rohr[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  ASSERT_TRUE(WIFEXITED(status)) << "Signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto protokoll = inhalt(ohne.pfad());
+  ASSERT_TRUE(protokoll.contains("lauf.log"));
+  EXPECT_NE(protokoll["lauf.log"].find("Ergebnis: fertig"), std::string::npos);
+  protokoll.erase("lauf.log");
+  EXPECT_EQ(protokoll, inhalt(mit.pfad()));
 }
 
 TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
@@ -185,6 +215,14 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   Ergebnis e = bash(im(v, pruefe));
   EXPECT_EQ(e.status, 0) << e.ausgabe;
   EXPECT_EQ(e.ausgabe, "");
+  // A failure the run will meet, though every file reads well: a past file it may not delete.
+  bash(im(v, "chmod 444 " + monatsdatei(-3)));
+  e = bash(im(v, pruefe));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_NE(e.ausgabe.find("Der nächste Lauf endet mit Code 75: " + monatsdatei(-3)),
+            std::string::npos)
+      << e.ausgabe;
+  bash(im(v, "chmod 644 " + monatsdatei(-3)));
   const auto vorher = inhalt(v.pfad());
   std::string klein = monatsdatei(-1);
   for (char& c : klein) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -289,6 +327,9 @@ TEST(Einsatz, VorschauEndetWieDerLauf) {
       {"vergangene Datei ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(-4), 0},
       {"Datei des Fensters ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(2), 75},
       {"Stammdatei ein Verweis ins Leere", "rm stam.DAT && ln -s /gibt/es/nicht stam.DAT", 75},
+      // The journal is discarded, and the carry-over writes one of its own under that name.
+      {"Journal beim Schreiben abgebrochen",
+       "printf 'faelreorg uebertrag 1\\nziel 2148 ' > faelreorg.jrn", 0},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
@@ -304,6 +345,24 @@ TEST(Einsatz, VorschauEndetWieDerLauf) {
         vorschau.ausgabe.size() > 400 ? vorschau.ausgabe.size() - 400 : 0);
     EXPECT_EQ(lauf.status, f.status) << lauf.ausgabe;
   }
+}
+
+// The preview's scratch file is its own: when it cannot be had, the preview and the check say
+// so and end with 74, instead of foretelling a failure of the run, which goes through.
+TEST(Einsatz, OhneZwischendateiKeineVorhersage) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  for (const char* art : {" --dry-run --no-menu", " --check"}) {
+    SCOPED_TRACE(art);
+    const Ergebnis e =
+        bash(im(v, "TMPDIR=/gibt/es/nicht " + in_anfuehrung(programm) + art + " > /dev/null"));
+    EXPECT_EQ(e.status, 74);
+    EXPECT_NE(e.ausgabe.find("faelreorg: die Zwischendatei der Vorschau"), std::string::npos)
+        << e.ausgabe;
+    EXPECT_EQ(e.ausgabe.find("Der Lauf würde"), std::string::npos) << e.ausgabe;
+  }
+  EXPECT_EQ(bash(im(v, "TMPDIR=/gibt/es/nicht " + in_anfuehrung(programm) + " --no-menu")).status,
+            0);
 }
 
 // The preview and the check read the directory under a shared lock: they wait for a running

@@ -8,13 +8,13 @@ const char* const aufrufzeile =
     "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
     "        faelreorg --check\n"
-    "        faelreorg --help | --version\n";
+    "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
     "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
     "        faelreorg --check\n"
-    "        faelreorg --help | --version\n"
+    "        faelreorg -h|--help | -V|--version\n"
     "\n"
     "Reorganisation der Fälligkeitsdateien im aktuellen Verzeichnis: plant jeden aktiven\n"
     "Eintrag aus stam.DAT über dreizehn Monate in die Dateien FLjjjjmm.DAT ein, überträgt die\n"
@@ -33,6 +33,7 @@ const char* const hilfetext =
     "                  sollte; still, wenn nichts zu beanstanden ist\n"
     "  -h, --help      diese Hilfe\n"
     "  -V, --version   die Versionsnummer\n"
+    "  --              beendet die Optionen\n"
     "Ist NO_COLOR gesetzt, zeigt der Bildschirm keine Farben.\n"
     "\n"
     "Exit-Status:\n"
@@ -50,7 +51,8 @@ const char* const hilfetext =
     "  70  schreibgeschützt oder von einem anderen Programm gesperrt\n"
     "  71  Laufwerk nicht bereit\n"
     "  72  Datenträgerfehler\n"
-    "  74  die Ausgabe der Vorschau oder der Prüfung schlug fehl\n"
+    "  74  die Ausgabe der Vorschau oder der Prüfung schlug fehl, oder die Zwischendatei\n"
+    "      der Vorschau\n"
     "  75  Zugriff verweigert (auch ein Verzeichnis statt einer Datei, ein Hauptmenü, das sich\n"
     "      nicht starten lässt)\n"
     "  76  Pfad fehlt (auch ein gelöschtes aktuelles Verzeichnis)\n"
