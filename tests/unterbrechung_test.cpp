@@ -100,7 +100,14 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
     EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"), std::string::npos)
         << text;
     EXPECT_EQ(v->p.dateien(), vorher);
-    EXPECT_EQ(lauf(v->p), 90);
+    EXPECT_EQ(lauf(v->p, {true, "/daten/lauf.log"}), 90);
+    // Its record does not call finished what it left as it was.
+    const Bytes& log = v->p.inhalt("/daten/lauf.log");
+    EXPECT_NE(std::string(log.begin(), log.end())
+                  .find("Unterbrochener Übertrag nach FL202612.DAT nicht abgeschlossen."),
+              std::string::npos)
+        << std::string(log.begin(), log.end());
+    v->p.entferne("/daten/lauf.log");
     EXPECT_EQ(v->p.dateien(), vorher);
   }
   // Stopped among the deletions: the first files are gone as the run deleted them, and the

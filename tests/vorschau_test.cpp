@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
@@ -84,15 +87,60 @@ std::vector<std::pair<std::string, std::string>> saetze_von(const Bytes& b) {
   return s;
 }
 
+// The numbers of a sum: new records, carried, closed ones dropped, files deleted, entries not
+// planned, records carried when a journal was finished.
+using Summe = std::array<std::uint64_t, 6>;
+
+std::uint64_t zahl(const std::ssub_match& m) { return m.matched ? std::stoull(m.str()) : 0; }
+
+Summe summe_der_vorschau(const std::string& tabelle) {
+  static const std::regex muster(
+      "Summe: (\\d+) neuer? S(?:atz|ätze), (\\d+) S(?:atz|ätze) übertragen, (\\d+) "
+      "geschlossener? S(?:atz|ätze) entf(?:ällt|allen), (\\d+) Datei(?:en)? gelöscht"
+      "(?:, (\\d+) Eintr(?:ag|äge) nicht planbar)?(?:; zuvor beim Abschluss des "
+      "unterbrochenen Übertrags (\\d+) S(?:atz|ätze) übertragen)?\\.");
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(tabelle, m, muster)) << tabelle;
+  return {zahl(m[1]), zahl(m[2]), zahl(m[3]), zahl(m[4]), zahl(m[5]), zahl(m[6])};
+}
+
+Summe summe_des_laufs(const std::string& bericht) {
+  static const std::regex neu("  [^ ]+: (\\d+) neuer? S(?:atz|ätze)");
+  static const std::regex uebertragen("  Nach [^ ]+ übertragen: (\\d+) offener? S(?:atz|ätze)");
+  static const std::regex entfallen(
+      "  (\\d+) geschlossener? S(?:atz|ätze) entfallen, (\\d+) Datei(?:en)? gelöscht\\.");
+  static const std::regex nicht_planbar("  Nicht planbar: (\\d+) Eintr(?:ag|äge)");
+  static const std::regex fortgesetzt("  Unterbrochener Übertrag abgeschlossen: (\\d+) S.*");
+  Summe s{};
+  std::istringstream zeilen(bericht);
+  for (std::string z; std::getline(zeilen, z);) {
+    std::smatch m;
+    if (std::regex_match(z, m, neu)) s[0] += zahl(m[1]);
+    if (std::regex_match(z, m, uebertragen)) s[1] += zahl(m[1]);
+    if (std::regex_match(z, m, entfallen)) s[2] += zahl(m[1]), s[3] += zahl(m[2]);
+    if (std::regex_match(z, m, nicht_planbar)) s[4] += zahl(m[1]);
+    if (std::regex_match(z, m, fortgesetzt)) s[5] += zahl(m[1]);
+  }
+  return s;
+}
+
 // Runs the preview and then the run on the directory, and checks that the preview changed
-// nothing, ended as the run ended, and that every record the run added to a file and every
-// file it deleted was announced, in the run's order.
+// nothing, ended as the run ended, that every record the run added to a file and every
+// file it deleted was announced, in the run's order, and that its sum is the run's record.
 void stimmt_ueberein(Verzeichnis& v) {
   const auto vorher = v.p.dateien();
   const Ergebnis e = vorschau_von(v.p);
+  const Ergebnis tabelle = vorschau_von(v.p, Vorschauformat::tabelle);
   ASSERT_EQ(v.p.dateien(), vorher) << "die Vorschau hat etwas verändert";
-  const int status = lauf(v.p);
+  const std::string log = "/daten/lauf.log";
+  const int status = lauf(v.p, {true, log});
   ASSERT_EQ(e.status, status) << e.text;
+  if (status == 0 && v.p.gibt(log)) {
+    const Bytes& b = v.p.inhalt(log);
+    EXPECT_EQ(summe_der_vorschau(tabelle.text), summe_des_laufs(std::string(b.begin(), b.end())))
+        << tabelle.text << std::string(b.begin(), b.end());
+  }
+  v.p.entferne(log);
   if (status != 0) {
     const Zeilen z = csv_lesen(e.text);
     ASSERT_FALSE(z.empty());

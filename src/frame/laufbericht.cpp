@@ -50,9 +50,13 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
   if (ohne_sperre_) t += "  Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen.\n";
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
-  if (!fortsetzungsziel_.empty())
+  if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)
     t += "  Unterbrochener Übertrag abgeschlossen: " + anzahl(fortgesetzt_, "Satz", "Sätze") +
          " nach " + fortsetzungsziel_ + ".\n";
+  else if (!fortsetzungsziel_.empty())
+    t += "  Unterbrochener Übertrag nach " + fortsetzungsziel_ + " nicht abgeschlossen" +
+         (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
+         ".\n";
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt.\n";
   for (const auto& [datei, n] : neu_)
     t += "  " + datei + ": " + anzahl(n, "neuer Satz", "neue Sätze") + "\n";

@@ -15,7 +15,10 @@ namespace fael {
 
 class Laufbericht final : public Bericht {
  public:
-  void abschnitt(Abschnitt a) override { fortsetzung_ = a == Abschnitt::fortsetzung; }
+  void abschnitt(Abschnitt a) override {
+    if (fortsetzung_ && a != Abschnitt::fortsetzung) fortsetzung_fertig_ = true;
+    fortsetzung_ = a == Abschnitt::fortsetzung;
+  }
   void keine_sperre() override { ohne_sperre_ = true; }
   void journal_verworfen() override { journal_verworfen_ = true; }
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
@@ -53,6 +56,7 @@ class Laufbericht final : public Bericht {
  private:
   bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;
   bool stam_angelegt_ = false;
+  bool fortsetzung_fertig_ = false;  // the journal's carry-over was finished
   std::string fortsetzungsziel_;
   std::uint64_t fortgesetzt_ = 0;
   std::vector<std::pair<std::string, std::uint64_t>> neu_;          // per file, in run order

@@ -73,9 +73,9 @@ class Vorschauschritte final : public Bericht {
     ++(fortsetzung_ ? summe.fortgesetzt : summe.uebertragen);
     druck_.zeile(satzzeile(Aktion::uebertragen, ziel, quelle, satz));
   }
-  // Counted once its file is gone.
+  // Counted once its file is gone; as in the run's record, also those of a finished journal.
   void entfaellt(const std::string& quelle, std::span<const char> satz) override {
-    if (!fortsetzung_) ++geschlossen_[quelle];
+    ++geschlossen_[quelle];
     druck_.zeile(satzzeile(Aktion::entfaellt, {}, quelle, satz));
   }
   void rest_entfaellt(const std::string& quelle, std::uint64_t bytes) override {
@@ -85,10 +85,8 @@ class Vorschauschritte final : public Bericht {
     druck_.zeile(z);
   }
   void geloescht(const std::string& datei) override {
-    if (!fortsetzung_) {
-      ++summe.geloescht;
-      summe.entfallen += geschlossen_[datei];
-    }
+    ++summe.geloescht;
+    summe.entfallen += geschlossen_[datei];
     Vorschauzeile z = zeile(Aktion::geloescht, fortsetzung_);
     z.datei = datei;
     druck_.zeile(z);

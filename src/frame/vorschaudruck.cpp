@@ -65,8 +65,10 @@ class TabellenDruck final : public Vorschaudruck {
                "verworfen; übertragen war noch nichts.");
         break;
       case Aktion::journal_fortgesetzt:
-        abschnitt("Ein unterbrochener Übertrag nach " + z.datei + " wird zuerst abgeschlossen",
-                  kopf_uebertrag());
+        // The column heads come with its first record: when its deletions had begun, it has
+        // only files to delete.
+        abschnitt("Ein unterbrochener Übertrag nach " + z.datei + " wird zuerst abgeschlossen", "");
+        kopf_fehlt_ = true;
         break;
       case Aktion::stammdatei_angelegt:
         absatz("stam.DAT fehlt und würde leer angelegt.");
@@ -95,6 +97,8 @@ class TabellenDruck final : public Vorschaudruck {
         if (!z.fortsetzung && abschnitt_ != uebertragstitel_)
           abschnitt(uebertragstitel_, kopf_uebertrag());
         if (z.aktion == Aktion::uebertragen || z.aktion == Aktion::entfaellt) {
+          if (z.fortsetzung && kopf_fehlt_) aus(kopf_uebertrag());
+          kopf_fehlt_ = false;
           satzspalten(zeile_, z.quelle, z);
           zeile_ +=
               z.aktion == Aktion::uebertragen ? "  übertragen\n" : "  entfällt (geschlossen)\n";
@@ -143,6 +147,7 @@ class TabellenDruck final : public Vorschaudruck {
   std::string uebertragstitel_;
   std::string abschnitt_;
   std::string zeile_;
+  bool kopf_fehlt_ = false;  // the finished carry-over's column heads are still to come
 };
 
 class CsvDruck final : public Vorschaudruck {
