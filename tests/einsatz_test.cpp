@@ -453,6 +453,7 @@ TEST(Einsatz, TerminalNachJedemEnde) {
       bash(im(v, "TERM=dumb script -qec " + in_anfuehrung(in_anfuehrung(programm)) + " /dev/null"));
   EXPECT_EQ(dumm.ausgabe.find('\x1b'), std::string::npos) << dumm.ausgabe;
   EXPECT_NE(dumm.ausgabe.find("Reorganisation der Fälligkeitsdateien"), std::string::npos);
+  EXPECT_NE(dumm.ausgabe.find("QTAVIR\r\n"), std::string::npos) << dumm.ausgabe;
 }
 
 }  // namespace

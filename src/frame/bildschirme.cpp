@@ -1,5 +1,6 @@
 #include "frame/bildschirme.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,16 @@ void banner(Bildschirm& b) {
   b.textmodus();
   b.farbe(15, 0);
   b.loeschen();
+  if (b.zeilenweise()) {
+    // As lines, the pieces of one row are one line: the logo reads "QTAVIR" in a log too.
+    std::string zeile;
+    for (std::size_t i = 0; i < std::size(bannerzeilen); ++i) {
+      zeile += bannerzeilen[i].text;
+      if (i + 1 == std::size(bannerzeilen) || bannerzeilen[i + 1].zeile != bannerzeilen[i].zeile)
+        b.zeile(zeile), zeile.clear();
+    }
+    return;
+  }
   for (const auto& z : bannerzeilen) {
     b.cursor(z.zeile, z.spalte);
     b.cursor_aus();
