@@ -39,6 +39,9 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"-- --help", 2, "überzähliges Argument '--help'"},
       {"stam.DAT", 2, "überzähliges Argument 'stam.DAT'"},
       {"--no-menu=ja", 2, "--no-menu nimmt keinen Wert"},
+      {"--log=stam.DAT", 2, "stam.DAT ist ein Name der Datendateien"},
+      {"--log=../daten/fl202612.dat", 2, "fl202612.dat ist ein Name der Datendateien"},
+      {"--log FAELREORG.JRN", 2, "FAELREORG.JRN ist ein Name der Datendateien"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);

@@ -2,6 +2,12 @@
 
 #include <set>
 
+#include "files/stammdatei.h"
+#include "frame/lauf.h"
+#include "platform/namen.h"
+#include "reorg/erhebung.h"
+#include "reorg/journal.h"
+
 namespace fael {
 
 const char* const aufrufzeile =
@@ -117,6 +123,12 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     } else if (name == "--log") {
       log = true;
       if (wert.empty()) return falsch("--log braucht einen Dateinamen");
+      // Appending the record to a data file would spoil it (stam.DAT is only ever read).
+      const std::string datei = wert.substr(wert.find_last_of("/\\") + 1);
+      if (gleicher_name(datei, stamname) || monat_aus_name(datei) != 0 ||
+          gleicher_name(datei, journalname) || gleicher_name(datei, hauptmenue))
+        return falsch("--log=" + wert + ": " + datei +
+                      " ist ein Name der Datendateien; das Protokoll braucht einen eigenen");
       a.logdatei = wert;
     } else {
       return falsch("unbekannte Option '" + arg + "'");
