@@ -13,6 +13,7 @@
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
 #include "frame/vorschau.h"
+#include "platform/namen.h"
 #include "reorg/journal.h"
 #include "testdaten.h"
 
@@ -188,7 +189,8 @@ void stimmt_ueberein(Verzeichnis& v) {
   }
 
   for (const auto& [pfad, b] : nachher) {
-    if (pfad.find("/FL") == std::string::npos && pfad.find("/fl") == std::string::npos) continue;
+    if (pfad.size() < 9 || !gleicher_name(pfad.substr(7, 2), "FL")) continue;  // /daten/FL...
+
     SCOPED_TRACE(pfad);
     const auto danach = saetze_von(b);
     const auto neu = gemeldet[pfad];
@@ -263,6 +265,14 @@ TEST(Vorschau, SagtDenLaufAuchAnDenRaendernVoraus) {
        [&](Verzeichnis& v) {
          v.datei("FL200502.DAT", satz(3, "20050215", "9"));
          v.datei("fl200502.dat", satz(4, "20050216"));
+       },
+       0},
+      // Named by every row as it is spelled on disk: the checks below match rows to files.
+      {"heutige und k\xc3\xbcnftige Datei klein geschrieben",
+       [&](Verzeichnis& v) {
+         v.datei("fl200503.dat", satz(9, "20050301"));
+         v.datei("Fl200504.Dat", {});
+         v.datei("FL200502.DAT", satz(4, "20050216"));
        },
        0},
       {"nur lesbare vergangene Datei",

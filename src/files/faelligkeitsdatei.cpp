@@ -33,6 +33,7 @@ Faelligkeitsdatei::Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, boo
                                      Schreibweise s)
     : name_(std::move(name)), datei_(dv.oeffnen(name_, anlegen, s)) {
   if (datei_) {
+    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();
     angelegt_ = datei_->angelegt();
     laenge_ = datei_->laenge();
   }

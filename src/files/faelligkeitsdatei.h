@@ -38,8 +38,8 @@ class Faelligkeitsdatei {
 
   bool offen() const { return datei_ != nullptr; }
   bool angelegt() const { return angelegt_; }
-  const std::string& name() const { return name_; }
-  std::uint64_t laenge() const { return laenge_; }  // every byte of the file
+  const std::string& name() const { return name_; }  // as spelled on disk, once open
+  std::uint64_t laenge() const { return laenge_; }   // every byte of the file
   // Where the written bytes end: the length without a trailing region of zero bytes.
   std::uint64_t datenende();
   std::uint64_t satzanzahl() { return datenende() / faellaenge; }

@@ -55,9 +55,14 @@ class Datei {
   // True when the opening that gave this file created it; the platforms mark it so.
   bool angelegt() const { return angelegt_; }
   void als_angelegt() { angelegt_ = true; }
+  // The entry's name as spelled on disk when a name that matches any letter case found
+  // another spelling (fl202612.dat for FL202612.DAT); "" when it is the name as asked.
+  const std::string& andere_schreibweise() const { return andere_schreibweise_; }
+  void mit_schreibweise(std::string name) { andere_schreibweise_ = std::move(name); }
 
  private:
   bool angelegt_ = false;
+  std::string andere_schreibweise_;
 };
 
 class Plattform {

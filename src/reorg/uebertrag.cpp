@@ -233,6 +233,7 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
     // later run could not tell them from what was there: today's file is flushed first.
     Faelligkeitsdatei heute(dv, ziel, false);
     if (heute.offen()) {
+      j.ziel = heute.name();  // as spelled on disk, for the journal and every report
       j.ziellaenge = heute.datenende();
       heute.sichern();
       heute.schliessen();

@@ -264,7 +264,11 @@ std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anl
   if (const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt) {
     const std::string vorhanden = mit_name(pfad, *name);
     g = oeffne_mit_rueckfall(vorhanden);
-    if (g.fd >= 0) return als_datei(g, vorhanden);
+    if (g.fd >= 0) {
+      auto datei = als_datei(g, vorhanden);
+      datei->mit_schreibweise(*name);
+      return datei;
+    }
     if (g.fehler != ENOENT) throw systemfehler("oeffnen", vorhanden, g.fehler);
   }
   if (!anlegen) return nullptr;

@@ -207,18 +207,22 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
   }
   const std::string vorhanden = aufloesen(name, s);
   if (!vorhanden.empty()) {
+    std::unique_ptr<Datei> datei;
     if (const auto it = inhalt_.find(vorhanden); it != inhalt_.end()) {
       // What is left of the real file is read from it.
       std::unique_ptr<Datei> echt;
       if (it->second->echte_laenge > 0)
         echt = echt_.oeffnen(it->second->echter_pfad, false, Schreibweise::genau);
-      return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), it->second);
+      datei = std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), it->second);
+    } else if (auto echt = echt_.oeffnen(verzeichnis_ + vorhanden, false, Schreibweise::genau)) {
+      // Unchanged so far: the real file, opened as the run would open it. A name of the
+      // directory that opens no file (a link to nothing) is missing for the run too.
+      datei = std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), nullptr);
     }
-    // Unchanged so far: the real file, opened as the run would open it. A name of the
-    // directory that opens no file (a link to nothing) is missing for the run too.
-    auto echt = echt_.oeffnen(verzeichnis_ + vorhanden, false, Schreibweise::genau);
-    if (echt)
-      return std::make_unique<UeberlagerteDatei>(*this, vorhanden, std::move(echt), nullptr);
+    if (datei) {
+      if (vorhanden != name) datei->mit_schreibweise(vorhanden);
+      return datei;
+    }
   }
   if (!anlegen) return nullptr;
   anlegen_pruefen(pfad);

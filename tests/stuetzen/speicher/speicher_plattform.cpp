@@ -307,6 +307,8 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
   const Zugriff z = it->second.nur_lesen ? Zugriff::nur_lesen : Zugriff::lesen_schreiben;
   auto datei = std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, z);
   if (neu) datei->als_angelegt();
+  const std::string gefunden = it->first.substr(it->first.rfind('/') + 1);
+  if (gefunden != pfad.substr(pfad.rfind('/') + 1)) datei->mit_schreibweise(gefunden);
   return datei;
 }
 
