@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "files/satzaufbau.h"
 #include "files/stammdatei.h"
 #include "frame/lauf.h"
+#include "platform/bibliotheksfehler.h"
 #include "platform/cp437.h"
 #include "platform/namen.h"
 #include "platform/system.h"
@@ -65,7 +67,8 @@ constexpr char hilfe[] =
     "Enthält VERZEICHNIS schon stam.DAT, FL*.DAT oder qtamain.pbc (Groß-/Kleinschreibung\n"
     "egal), wird nichts geschrieben.\n"
     "Exit-Status: 0 angelegt, 1 Verzeichnis belegt, faelzeig fehlt oder Schreibfehler,\n"
-    "2 falscher Aufruf. Siehe faelbeispiel(1).\n";
+    "2 falscher Aufruf, 74 der Bericht ließ sich nicht ausgeben (die Dateien sind angelegt).\n"
+    "Siehe faelbeispiel(1).\n";
 
 using namespace fael::beispiel;
 
@@ -150,10 +153,9 @@ fael::Stamsatz stamsatz(const Eintrag& e) {
 }
 
 // The files of DIR that this program would write or that hold a user's data.
-std::vector<std::string> belegte_namen(const fs::path& verzeichnis) {
+std::vector<std::string> belegte_namen(fael::Plattform& plattform, const fs::path& verzeichnis) {
   std::vector<std::string> belegt;
-  for (const fs::directory_entry& eintrag : fs::directory_iterator(verzeichnis)) {
-    const std::string name = eintrag.path().filename().string();
+  for (const std::string& name : plattform.eintraege(verzeichnis.string())) {
     const std::string k = fael::klein_geschrieben(name);
     if (fael::gleicher_name(name, fael::stamname) || fael::gleicher_name(name, fael::hauptmenue) ||
         (k.starts_with("fl") && k.ends_with(".dat") && k.size() >= 6))
@@ -162,12 +164,39 @@ std::vector<std::string> belegte_namen(const fs::path& verzeichnis) {
   return belegt;
 }
 
+// The directory and every missing one on the way to it, one after the other, so that a
+// failure names the one that could not be made. Throws Fehler.
+void verzeichnis_anlegen(const fs::path& ziel) {
+  fs::path weg;
+  for (const fs::path& teil : ziel) {
+    weg /= teil;
+    std::error_code fehler;
+    const fs::file_status status = fs::status(weg, fehler);
+    if (status.type() == fs::file_type::not_found) {
+      if (fs::create_directory(weg, fehler); fehler)
+        throw fael::systemfehler("anlegen", weg.string(), fehler);
+    } else if (fehler) {
+      throw fael::systemfehler("verzeichnis lesen", weg.string(), fehler);
+    } else if (!fs::is_directory(status)) {
+      throw fael::Fehler(fael::code::pfad_fehlt, weg.string() + " ist kein Verzeichnis");
+    }
+  }
+}
+
+// A new file of the sample, written through the platform so that a failure reads as the
+// reorganisation's do.
+void schreibe(fael::Plattform& plattform, const fs::path& pfad, std::string_view bytes) {
+  const std::unique_ptr<fael::Datei> datei = plattform.oeffnen(pfad.string(), true);
+  if (!bytes.empty()) datei->schreiben(0, std::span<const char>(bytes.data(), bytes.size()));
+  datei->schliessen();
+}
+
 template <std::size_t Laenge>
-void schreibe(const fs::path& pfad, const std::vector<fael::Satz<Laenge>>& saetze) {
-  std::ofstream datei(pfad, std::ios::binary | std::ios::trunc);
-  for (const auto& satz : saetze) datei.write(satz.bytes.data(), Laenge);
-  datei.close();
-  if (!datei) throw std::runtime_error(pfad.string() + ": Schreibfehler");
+void schreibe(fael::Plattform& plattform, const fs::path& pfad,
+              const std::vector<fael::Satz<Laenge>>& saetze) {
+  std::string bytes;
+  for (const auto& satz : saetze) bytes.append(satz.bytes.data(), Laenge);
+  schreibe(plattform, pfad, bytes);
 }
 
 #if defined(_WIN32)
@@ -212,16 +241,27 @@ std::optional<fs::path> zeig_neben(const char* argv0) {
 }
 
 // The stand-in main menu: a copy of faelzeig, which shows the directory when it is started
-// under this name.
+// under this name. Copied by the library, which opens faelzeig only for reading: it may be
+// running meanwhile.
 void hauptmenue_anlegen(const fs::path& menue, const fs::path& zeig) {
-  fs::copy_file(zeig, menue, fs::copy_options::overwrite_existing);
+  std::error_code fehler;
+  fs::copy_file(zeig, menue, fs::copy_options::overwrite_existing, fehler);
+  if (fehler) {
+    const bool lesbar = std::ifstream(zeig, std::ios::binary).good();
+    throw lesbar ? fael::systemfehler("anlegen", menue.string(), fehler)
+                 : fael::systemfehler("lesen", zeig.string(), fehler);
+  }
   using fs::perms;
-  fs::permissions(menue, perms::owner_all | perms::group_read | perms::group_exec |
-                             perms::others_read | perms::others_exec);
+  fs::permissions(menue,
+                  perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                      perms::others_exec,
+                  fehler);
+  if (fehler) throw fael::systemfehler("schreiben", menue.string(), fehler);
 }
 
 // Writes the sample and returns the report of what it wrote.
-std::string anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const fs::path& zeig) {
+std::string anlegen(fael::Plattform& plattform, const fs::path& verzeichnis, Monat jetzt, int tag,
+                    const fs::path& zeig) {
   const std::vector<Eintrag> liste = eintraege(jetzt);
 
   std::vector<fael::Stamsatz> stamm{kopfsatz(datum(tag, jetzt), "Beispielmandant")};
@@ -248,11 +288,10 @@ std::string anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const fs:
   }
   const Monat leer = jetzt.plus(-5);
 
-  fs::create_directories(verzeichnis);
-  schreibe(verzeichnis / fael::stamname, stamm);
-  schreibe(verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
+  schreibe(plattform, verzeichnis / fael::stamname, stamm);
+  schreibe(plattform, verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
   for (const Vergangen& v : vergangen)
-    schreibe(verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
+    schreibe(plattform, verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
   hauptmenue_anlegen(verzeichnis / fael::hauptmenue, zeig);
 
   std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + verzeichnis.string() +
@@ -273,6 +312,9 @@ int main(int argc, char** argv) {
   const auto falsch = [&](const std::string& problem) {
     return fael::werkzeug::falscher_aufruf(*plattform, programm, aufruf, problem);
   };
+  const auto antwort = [&](const std::string& text) {
+    return fael::werkzeug::antworten(*plattform, programm, text);
+  };
   const auto fehler = [&](const std::string& text) {
     plattform->text_ausgeben(true, std::string(programm) + ": " + text + "\n");
     return 1;
@@ -284,14 +326,9 @@ int main(int argc, char** argv) {
   bool optionen = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (optionen && (arg == "--help" || arg == "-h")) {
-      plattform->text_ausgeben(false, hilfe);
-      return 0;
-    }
-    if (optionen && (arg == "--version" || arg == "-V")) {
-      plattform->text_ausgeben(false, std::string(programm) + " " + FAEL_VERSION + "\n");
-      return 0;
-    }
+    if (optionen && (arg == "--help" || arg == "-h")) return antwort(hilfe);
+    if (optionen && (arg == "--version" || arg == "-V"))
+      return antwort(std::string(programm) + " " + FAEL_VERSION + "\n");
     if (optionen && arg == "--") {
       optionen = false;
     } else if (optionen && (arg.starts_with("--heute") || arg.starts_with("--zeig"))) {
@@ -316,6 +353,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!verzeichnis) return falsch("kein VERZEICHNIS angegeben");
+  if (verzeichnis->empty()) return falsch("VERZEICHNIS ist leer");
 
   Stichtag stichtag{};
   if (heute) {
@@ -344,21 +382,21 @@ int main(int argc, char** argv) {
                   " weder neben diesem Programm noch im PATH gefunden; mit --zeig PFAD angeben");
   }
 
+  std::string bericht;
   try {
     const fs::path ziel = *verzeichnis;
-    std::error_code f;
-    if (fs::exists(ziel, f)) {
-      if (!fs::is_directory(ziel, f)) return fehler(ziel.string() + " ist kein Verzeichnis");
-      const std::vector<std::string> belegt = belegte_namen(ziel);
-      if (!belegt.empty()) {
-        return fehler(ziel.string() + " enthält schon " + belegt.front() +
-                      (belegt.size() > 1 ? " und weitere Dateien" : "") +
-                      "; es wird nichts überschrieben");
-      }
+    verzeichnis_anlegen(ziel);
+    const std::vector<std::string> belegt = belegte_namen(*plattform, ziel);
+    if (!belegt.empty()) {
+      return fehler(ziel.string() + " enthält schon " + belegt.front() +
+                    (belegt.size() > 1 ? " und weitere Dateien" : "") +
+                    "; es wird nichts überschrieben");
     }
-    plattform->text_ausgeben(false, anlegen(ziel, jetzt, tag, faelzeig));
-    return 0;
-  } catch (const std::exception& e) {
-    return fehler(e.what());
+    bericht = anlegen(*plattform, ziel, jetzt, tag, faelzeig);
+  } catch (const fael::Fehler& f) {
+    return fehler(f.what());
   }
+  // The report is the output asked for: a failure to write it is a failure.
+  if (plattform->text_ausgeben(false, bericht)) return 0;
+  return fael::werkzeug::ausgabefehler(*plattform, programm);
 }
