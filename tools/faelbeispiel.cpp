@@ -152,10 +152,16 @@ fael::Stamsatz stamsatz(const Eintrag& e) {
   return satz;
 }
 
+// A path as the platform and the messages take it: UTF-8 (on Windows not the ANSI code page).
+std::string utf8(const fs::path& pfad) {
+  const std::u8string text = pfad.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // The files of DIR that this program would write or that hold a user's data.
 std::vector<std::string> belegte_namen(fael::Plattform& plattform, const fs::path& verzeichnis) {
   std::vector<std::string> belegt;
-  for (const std::string& name : plattform.eintraege(verzeichnis.string())) {
+  for (const std::string& name : plattform.eintraege(utf8(verzeichnis))) {
     const std::string k = fael::klein_geschrieben(name);
     if (fael::gleicher_name(name, fael::stamname) || fael::gleicher_name(name, fael::hauptmenue) ||
         (k.starts_with("fl") && k.ends_with(".dat") && k.size() >= 6))
@@ -174,11 +180,11 @@ void verzeichnis_anlegen(const fs::path& ziel) {
     const fs::file_status status = fs::status(weg, fehler);
     if (status.type() == fs::file_type::not_found) {
       if (fs::create_directory(weg, fehler); fehler)
-        throw fael::systemfehler("anlegen", weg.string(), fehler);
+        throw fael::systemfehler("anlegen", utf8(weg), fehler);
     } else if (fehler) {
-      throw fael::systemfehler("verzeichnis lesen", weg.string(), fehler);
+      throw fael::systemfehler("verzeichnis lesen", utf8(weg), fehler);
     } else if (!fs::is_directory(status)) {
-      throw fael::Fehler(fael::code::pfad_fehlt, weg.string() + " ist kein Verzeichnis");
+      throw fael::Fehler(fael::code::pfad_fehlt, utf8(weg) + " ist kein Verzeichnis");
     }
   }
 }
@@ -186,7 +192,7 @@ void verzeichnis_anlegen(const fs::path& ziel) {
 // A new file of the sample, written through the platform so that a failure reads as the
 // reorganisation's do.
 void schreibe(fael::Plattform& plattform, const fs::path& pfad, std::string_view bytes) {
-  const std::unique_ptr<fael::Datei> datei = plattform.oeffnen(pfad.string(), true);
+  const std::unique_ptr<fael::Datei> datei = plattform.oeffnen(utf8(pfad), true);
   if (!bytes.empty()) datei->schreiben(0, std::span<const char>(bytes.data(), bytes.size()));
   datei->schliessen();
 }
@@ -248,15 +254,15 @@ void hauptmenue_anlegen(const fs::path& menue, const fs::path& zeig) {
   fs::copy_file(zeig, menue, fs::copy_options::overwrite_existing, fehler);
   if (fehler) {
     const bool lesbar = std::ifstream(zeig, std::ios::binary).good();
-    throw lesbar ? fael::systemfehler("anlegen", menue.string(), fehler)
-                 : fael::systemfehler("lesen", zeig.string(), fehler);
+    throw lesbar ? fael::systemfehler("anlegen", utf8(menue), fehler)
+                 : fael::systemfehler("lesen", utf8(zeig), fehler);
   }
   using fs::perms;
   fs::permissions(menue,
                   perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
                       perms::others_exec,
                   fehler);
-  if (fehler) throw fael::systemfehler("schreiben", menue.string(), fehler);
+  if (fehler) throw fael::systemfehler("schreiben", utf8(menue), fehler);
 }
 
 // Writes the sample and returns the report of what it wrote.
@@ -294,14 +300,14 @@ std::string anlegen(fael::Plattform& plattform, const fs::path& verzeichnis, Mon
     schreibe(plattform, verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
   hauptmenue_anlegen(verzeichnis / fael::hauptmenue, zeig);
 
-  std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + verzeichnis.string() +
+  std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + utf8(verzeichnis) +
                         ":\n" + "  stam.DAT      " + anzahl(stamm.size(), "Satz", "Sätze") +
                         ": Kopfsatz und " + anzahl(liste.size(), "Eintrag", "Einträge") + "\n" +
                         "  FL" + leer.text() + ".DAT  leer\n";
   for (const Vergangen& v : vergangen)
     bericht += "  FL" + v.monat.text() + ".DAT  " + anzahl(v.saetze.size(), "Satz", "Sätze") +
                ", " + std::to_string(v.offen) + " offen\n";
-  bericht += "  qtamain.pbc   Ersatz für das Hauptmenü, eine Kopie von " + zeig.string() + "\n";
+  bericht += "  qtamain.pbc   Ersatz für das Hauptmenü, eine Kopie von " + utf8(zeig) + "\n";
   return bericht;
 }
 
@@ -388,13 +394,13 @@ int main(int argc, char** argv) {
     verzeichnis_anlegen(ziel);
     const std::vector<std::string> belegt = belegte_namen(*plattform, ziel);
     if (!belegt.empty()) {
-      return fehler(ziel.string() + " enthält schon " + belegt.front() +
+      return fehler(utf8(ziel) + " enthält schon " + belegt.front() +
                     (belegt.size() > 1 ? " und weitere Dateien" : "") +
                     "; es wird nichts überschrieben");
     }
     bericht = anlegen(*plattform, ziel, jetzt, tag, faelzeig);
-  } catch (const fael::Fehler& f) {
-    return fehler(f.what());
+  } catch (const std::exception& e) {  // Fehler, or a sample text too long: a mistake here
+    return fehler(e.what());
   }
   // The report is the output asked for: a failure to write it is a failure.
   if (plattform->text_ausgeben(false, bericht)) return 0;
