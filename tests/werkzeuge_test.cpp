@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 #include "prozess.h"
 #include "reorg/journal.h"
 #include "version.h"
+
+#include <unistd.h>
 
 namespace fael {
 namespace {
@@ -348,6 +351,8 @@ TEST(BeispielAufruf, FalscheArgumenteSchreibenNichts) {
   };
   const Fall faelle[] = {
       {"", "kein VERZEICHNIS angegeben"},
+      {"''", "VERZEICHNIS ist leer"},
+      {"--heute 2024-03-15 -- ''", "VERZEICHNIS ist leer"},
       {"--heute 2024-02-30 ZIEL", "--heute '2024-02-30' ist kein Datum JJJJ-MM-TT"},
       {"ZIEL --heute 15.03.2024", "--heute '15.03.2024' ist kein Datum JJJJ-MM-TT"},
       {"ZIEL --heute 1999-05-31", "Stichtag 31.05.1999 außerhalb von 01.06.1999 bis 31.12.9992"},
@@ -373,6 +378,64 @@ TEST(BeispielAufruf, FalscheArgumenteSchreibenNichts) {
     EXPECT_NE(e.fehler.find("„faelbeispiel --help“"), std::string::npos) << e.fehler;
     EXPECT_FALSE(fs::exists(ziel));
   }
+}
+
+// A directory that cannot be made or written names the path and the cause in German, not
+// the library's English text, with status 1. The permission cases run as nobody when the
+// tests run as root, since root may write anywhere.
+TEST(BeispielVerzeichnis, FehlerNennenPfadUndGrund) {
+  const Arbeitsverzeichnis ort;
+  const std::string o = ort.pfad().string();
+  schreibe(ort / "datei", "x");
+  fs::create_symlink("schleife", ort / "schleife");
+  fs::create_directory(ort / "ro");
+  fs::permissions(ort / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  // as nobody, when root: with setpriv, if it is there
+  std::string ohne_root;
+  if (::geteuid() == 0) {
+    if (starte("command -v setpriv").status != 0) {
+      ohne_root = "-";
+    } else {
+      ohne_root = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+  }
+  struct Fall {
+    std::string ziel;
+    std::string meldung;  // the whole line after "faelbeispiel: "
+    bool rechte;          // a case of permissions
+  };
+  const Fall faelle[] = {
+      {o + "/datei/neu", o + "/datei ist kein Verzeichnis", false},
+      {o + "/datei", o + "/datei ist kein Verzeichnis", false},
+      {o + "/schleife",
+       "Die symbolischen Verweise auf dem Weg zu " + o +
+           "/schleife bilden eine Schleife (oder sind zu viele hintereinander)",
+       false},
+      {o + "/schleife/neu",
+       "Die symbolischen Verweise auf dem Weg zu " + o +
+           "/schleife bilden eine Schleife (oder sind zu viele hintereinander)",
+       false},
+      {o + "/ro/neu/tiefer",
+       "Keine Schreibberechtigung im Verzeichnis " + o + "/ro (neu kann nicht angelegt werden)",
+       true},
+      {o + "/ro",
+       "Keine Schreibberechtigung im Verzeichnis " + o +
+           "/ro (stam.DAT kann nicht angelegt werden)",
+       true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.ziel);
+    if (f.rechte && ohne_root == "-") continue;  // root without a way to drop its rights
+    const Ergebnis e = starte((f.rechte ? ohne_root : "") + werkzeug("faelbeispiel") + " --heute " +
+                              stichtag + " " + in_anfuehrung(f.ziel));
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.aus, "");
+    EXPECT_EQ(e.fehler, "faelbeispiel: " + f.meldung + "\n");
+    EXPECT_EQ(e.fehler.find("filesystem"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(ort / "ro"));
 }
 
 TEST(BeispielAufruf, HilfeVersionUndOptionsende) {
@@ -725,6 +788,52 @@ TEST(Faelzeig, MehrereTabellen) {
       << e.aus;
 }
 
+// --- both tools ---------------------------------------------------------------------------
+
+// When the output asked for cannot be written whole (a full disk, a closed standard output),
+// every tool says so on stderr and ends with 74, as faelreorg does; faelbeispiel has still
+// written its sample then, and the stand-in main menu speaks as qtamain.pbc.
+TEST(WerkzeugAusgabe, FehlgeschlageneAusgabeIst74) {
+  const Arbeitsverzeichnis ort;
+  const Ergebnis probe = starte(werkzeug("faelbeispiel") + " --heute " + stichtag + " " +
+                                in_anfuehrung(ort / "daten"));
+  ASSERT_EQ(probe.status, 0) << probe.fehler;
+  schreibe(ort / "daten" / "faelreorg.jrn",
+           kodieren({"FL202403.DAT", 0, {"FL202401.DAT", "FL202402.DAT"}}));
+  const std::string im_ort = "cd " + in_anfuehrung(ort / "daten") + " && ";
+  struct Fall {
+    std::string befehl;
+    std::string programm;
+  };
+  const Fall faelle[] = {
+      {im_ort + zeig("stam.DAT"), "faelzeig"},
+      {im_ort + zeig("stam.DAT FL202402.DAT faelreorg.jrn"), "faelzeig"},
+      {im_ort + zeig("--csv stam.DAT FL202402.DAT"), "faelzeig"},
+      {im_ort + zeig("--format=excel FL202401.DAT"), "faelzeig"},
+      {zeig("--help"), "faelzeig"},
+      {zeig("-V"), "faelzeig"},
+      {im_ort + "./qtamain.pbc", "qtamain.pbc"},
+      {werkzeug("faelbeispiel") + " --help", "faelbeispiel"},
+      {werkzeug("faelbeispiel") + " --version", "faelbeispiel"},
+      {werkzeug("faelbeispiel") + " --heute " + stichtag + " " + in_anfuehrung(ort / "neu"),
+       "faelbeispiel"},
+  };
+  for (const Fall& f : faelle) {
+    for (const std::string ziel : {">/dev/full", ">&-"}) {
+      SCOPED_TRACE(f.befehl + " " + ziel);
+      fs::remove_all(ort / "neu");
+      const Ergebnis e = starte(f.befehl + " " + ziel);
+      EXPECT_EQ(e.status, 74);
+      EXPECT_EQ(e.fehler, f.programm + ": die Ausgabe schlug fehl\n");
+    }
+  }
+  EXPECT_EQ(lies(ort / "neu" / "stam.DAT"), lies(ort / "daten" / "stam.DAT"));
+  // A file not found as well: the failed output is what the status says.
+  const Ergebnis e = starte(im_ort + zeig("fehlt.DAT stam.DAT >/dev/full"));
+  EXPECT_EQ(e.status, 74);
+  EXPECT_EQ(e.fehler, "faelzeig: fehlt.DAT: nicht gefunden\nfaelzeig: die Ausgabe schlug fehl\n");
+}
+
 // --- manual pages ---------------------------------------------------------------------
 
 // Every option the help names is explained in the manual page, and each page points to the
@@ -760,6 +869,33 @@ TEST(Handbuch, OptionenUndSieheAuch) {
       if (andere == seite.programm) continue;
       EXPECT_NE(handbuch.find("\n.BR " + andere + " (1)", siehe), std::string::npos) << andere;
     }
+  }
+}
+
+// The exit statuses the help lists are those of the manual page's EXIT-STATUS, in its order.
+TEST(Handbuch, ExitStatusWieInDerHilfe) {
+  for (const std::string programm : {"faelzeig", "faelbeispiel"}) {
+    SCOPED_TRACE(programm);
+    const std::string hilfe = starte(werkzeug(programm) + " --help").aus;
+    const std::size_t anfang = hilfe.find("Exit-Status:");
+    ASSERT_NE(anfang, std::string::npos);
+    const std::string absatz = hilfe.substr(anfang, hilfe.find("Siehe ", anfang) - anfang);
+    std::vector<std::string> in_hilfe;
+    const std::regex nummer("(?:[,:]\\s)(\\d+)\\s");
+    for (std::sregex_iterator i(absatz.begin(), absatz.end(), nummer), ende; i != ende; ++i)
+      in_hilfe.push_back((*i)[1]);
+
+    const std::string handbuch = lies(fs::path(FAEL_QUELLE) / "docs" / (programm + ".1"));
+    const std::size_t abschnitt = handbuch.find("\n.SH EXIT-STATUS\n");
+    ASSERT_NE(abschnitt, std::string::npos);
+    const std::string teil =
+        handbuch.substr(abschnitt + 1, handbuch.find("\n.SH ", abschnitt + 1) - abschnitt);
+    std::vector<std::string> im_handbuch;
+    const std::regex eintrag("\\n\\.TP\\n\\.B (\\d+)\\n");
+    for (std::sregex_iterator i(teil.begin(), teil.end(), eintrag), ende; i != ende; ++i)
+      im_handbuch.push_back((*i)[1]);
+    EXPECT_EQ(in_hilfe, im_handbuch) << absatz;
+    EXPECT_NE(std::find(in_hilfe.begin(), in_hilfe.end(), "74"), in_hilfe.end());
   }
 }
 

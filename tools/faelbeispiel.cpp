@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "files/satzaufbau.h"
 #include "files/stammdatei.h"
 #include "frame/lauf.h"
+#include "platform/bibliotheksfehler.h"
 #include "platform/cp437.h"
 #include "platform/namen.h"
 #include "platform/system.h"
@@ -65,7 +67,8 @@ constexpr char hilfe[] =
     "Enthält VERZEICHNIS schon stam.DAT, FL*.DAT oder qtamain.pbc (Groß-/Kleinschreibung\n"
     "egal), wird nichts geschrieben.\n"
     "Exit-Status: 0 angelegt, 1 Verzeichnis belegt, faelzeig fehlt oder Schreibfehler,\n"
-    "2 falscher Aufruf. Siehe faelbeispiel(1).\n";
+    "2 falscher Aufruf, 74 der Bericht ließ sich nicht ausgeben (die Dateien sind angelegt).\n"
+    "Siehe faelbeispiel(1).\n";
 
 using namespace fael::beispiel;
 
@@ -149,11 +152,16 @@ fael::Stamsatz stamsatz(const Eintrag& e) {
   return satz;
 }
 
+// A path as the platform and the messages take it: UTF-8 (on Windows not the ANSI code page).
+std::string utf8(const fs::path& pfad) {
+  const std::u8string text = pfad.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // The files of DIR that this program would write or that hold a user's data.
-std::vector<std::string> belegte_namen(const fs::path& verzeichnis) {
+std::vector<std::string> belegte_namen(fael::Plattform& plattform, const fs::path& verzeichnis) {
   std::vector<std::string> belegt;
-  for (const fs::directory_entry& eintrag : fs::directory_iterator(verzeichnis)) {
-    const std::string name = eintrag.path().filename().string();
+  for (const std::string& name : plattform.eintraege(utf8(verzeichnis))) {
     const std::string k = fael::klein_geschrieben(name);
     if (fael::gleicher_name(name, fael::stamname) || fael::gleicher_name(name, fael::hauptmenue) ||
         (k.starts_with("fl") && k.ends_with(".dat") && k.size() >= 6))
@@ -162,12 +170,39 @@ std::vector<std::string> belegte_namen(const fs::path& verzeichnis) {
   return belegt;
 }
 
+// The directory and every missing one on the way to it, one after the other, so that a
+// failure names the one that could not be made. Throws Fehler.
+void verzeichnis_anlegen(const fs::path& ziel) {
+  fs::path weg;
+  for (const fs::path& teil : ziel) {
+    weg /= teil;
+    std::error_code fehler;
+    const fs::file_status status = fs::status(weg, fehler);
+    if (status.type() == fs::file_type::not_found) {
+      if (fs::create_directory(weg, fehler); fehler)
+        throw fael::systemfehler("anlegen", utf8(weg), fehler);
+    } else if (fehler) {
+      throw fael::systemfehler("verzeichnis lesen", utf8(weg), fehler);
+    } else if (!fs::is_directory(status)) {
+      throw fael::Fehler(fael::code::pfad_fehlt, utf8(weg) + " ist kein Verzeichnis");
+    }
+  }
+}
+
+// A new file of the sample, written through the platform so that a failure reads as the
+// reorganisation's do.
+void schreibe(fael::Plattform& plattform, const fs::path& pfad, std::string_view bytes) {
+  const std::unique_ptr<fael::Datei> datei = plattform.oeffnen(utf8(pfad), true);
+  if (!bytes.empty()) datei->schreiben(0, std::span<const char>(bytes.data(), bytes.size()));
+  datei->schliessen();
+}
+
 template <std::size_t Laenge>
-void schreibe(const fs::path& pfad, const std::vector<fael::Satz<Laenge>>& saetze) {
-  std::ofstream datei(pfad, std::ios::binary | std::ios::trunc);
-  for (const auto& satz : saetze) datei.write(satz.bytes.data(), Laenge);
-  datei.close();
-  if (!datei) throw std::runtime_error(pfad.string() + ": Schreibfehler");
+void schreibe(fael::Plattform& plattform, const fs::path& pfad,
+              const std::vector<fael::Satz<Laenge>>& saetze) {
+  std::string bytes;
+  for (const auto& satz : saetze) bytes.append(satz.bytes.data(), Laenge);
+  schreibe(plattform, pfad, bytes);
 }
 
 #if defined(_WIN32)
@@ -212,16 +247,27 @@ std::optional<fs::path> zeig_neben(const char* argv0) {
 }
 
 // The stand-in main menu: a copy of faelzeig, which shows the directory when it is started
-// under this name.
+// under this name. Copied by the library, which opens faelzeig only for reading: it may be
+// running meanwhile.
 void hauptmenue_anlegen(const fs::path& menue, const fs::path& zeig) {
-  fs::copy_file(zeig, menue, fs::copy_options::overwrite_existing);
+  std::error_code fehler;
+  fs::copy_file(zeig, menue, fs::copy_options::overwrite_existing, fehler);
+  if (fehler) {
+    const bool lesbar = std::ifstream(zeig, std::ios::binary).good();
+    throw lesbar ? fael::systemfehler("anlegen", utf8(menue), fehler)
+                 : fael::systemfehler("lesen", utf8(zeig), fehler);
+  }
   using fs::perms;
-  fs::permissions(menue, perms::owner_all | perms::group_read | perms::group_exec |
-                             perms::others_read | perms::others_exec);
+  fs::permissions(menue,
+                  perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                      perms::others_exec,
+                  fehler);
+  if (fehler) throw fael::systemfehler("schreiben", utf8(menue), fehler);
 }
 
 // Writes the sample and returns the report of what it wrote.
-std::string anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const fs::path& zeig) {
+std::string anlegen(fael::Plattform& plattform, const fs::path& verzeichnis, Monat jetzt, int tag,
+                    const fs::path& zeig) {
   const std::vector<Eintrag> liste = eintraege(jetzt);
 
   std::vector<fael::Stamsatz> stamm{kopfsatz(datum(tag, jetzt), "Beispielmandant")};
@@ -248,21 +294,20 @@ std::string anlegen(const fs::path& verzeichnis, Monat jetzt, int tag, const fs:
   }
   const Monat leer = jetzt.plus(-5);
 
-  fs::create_directories(verzeichnis);
-  schreibe(verzeichnis / fael::stamname, stamm);
-  schreibe(verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
+  schreibe(plattform, verzeichnis / fael::stamname, stamm);
+  schreibe(plattform, verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
   for (const Vergangen& v : vergangen)
-    schreibe(verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
+    schreibe(plattform, verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
   hauptmenue_anlegen(verzeichnis / fael::hauptmenue, zeig);
 
-  std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + verzeichnis.string() +
+  std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + utf8(verzeichnis) +
                         ":\n" + "  stam.DAT      " + anzahl(stamm.size(), "Satz", "Sätze") +
                         ": Kopfsatz und " + anzahl(liste.size(), "Eintrag", "Einträge") + "\n" +
                         "  FL" + leer.text() + ".DAT  leer\n";
   for (const Vergangen& v : vergangen)
     bericht += "  FL" + v.monat.text() + ".DAT  " + anzahl(v.saetze.size(), "Satz", "Sätze") +
                ", " + std::to_string(v.offen) + " offen\n";
-  bericht += "  qtamain.pbc   Ersatz für das Hauptmenü, eine Kopie von " + zeig.string() + "\n";
+  bericht += "  qtamain.pbc   Ersatz für das Hauptmenü, eine Kopie von " + utf8(zeig) + "\n";
   return bericht;
 }
 
@@ -272,6 +317,9 @@ int main(int argc, char** argv) {
   const std::unique_ptr<fael::Plattform> plattform = fael::system_plattform();
   const auto falsch = [&](const std::string& problem) {
     return fael::werkzeug::falscher_aufruf(*plattform, programm, aufruf, problem);
+  };
+  const auto antwort = [&](const std::string& text) {
+    return fael::werkzeug::antworten(*plattform, programm, text);
   };
   const auto fehler = [&](const std::string& text) {
     plattform->text_ausgeben(true, std::string(programm) + ": " + text + "\n");
@@ -284,14 +332,9 @@ int main(int argc, char** argv) {
   bool optionen = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (optionen && (arg == "--help" || arg == "-h")) {
-      plattform->text_ausgeben(false, hilfe);
-      return 0;
-    }
-    if (optionen && (arg == "--version" || arg == "-V")) {
-      plattform->text_ausgeben(false, std::string(programm) + " " + FAEL_VERSION + "\n");
-      return 0;
-    }
+    if (optionen && (arg == "--help" || arg == "-h")) return antwort(hilfe);
+    if (optionen && (arg == "--version" || arg == "-V"))
+      return antwort(std::string(programm) + " " + FAEL_VERSION + "\n");
     if (optionen && arg == "--") {
       optionen = false;
     } else if (optionen && (arg.starts_with("--heute") || arg.starts_with("--zeig"))) {
@@ -316,6 +359,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!verzeichnis) return falsch("kein VERZEICHNIS angegeben");
+  if (verzeichnis->empty()) return falsch("VERZEICHNIS ist leer");
 
   Stichtag stichtag{};
   if (heute) {
@@ -344,21 +388,21 @@ int main(int argc, char** argv) {
                   " weder neben diesem Programm noch im PATH gefunden; mit --zeig PFAD angeben");
   }
 
+  std::string bericht;
   try {
     const fs::path ziel = *verzeichnis;
-    std::error_code f;
-    if (fs::exists(ziel, f)) {
-      if (!fs::is_directory(ziel, f)) return fehler(ziel.string() + " ist kein Verzeichnis");
-      const std::vector<std::string> belegt = belegte_namen(ziel);
-      if (!belegt.empty()) {
-        return fehler(ziel.string() + " enthält schon " + belegt.front() +
-                      (belegt.size() > 1 ? " und weitere Dateien" : "") +
-                      "; es wird nichts überschrieben");
-      }
+    verzeichnis_anlegen(ziel);
+    const std::vector<std::string> belegt = belegte_namen(*plattform, ziel);
+    if (!belegt.empty()) {
+      return fehler(utf8(ziel) + " enthält schon " + belegt.front() +
+                    (belegt.size() > 1 ? " und weitere Dateien" : "") +
+                    "; es wird nichts überschrieben");
     }
-    plattform->text_ausgeben(false, anlegen(ziel, jetzt, tag, faelzeig));
-    return 0;
-  } catch (const std::exception& e) {
+    bericht = anlegen(*plattform, ziel, jetzt, tag, faelzeig);
+  } catch (const std::exception& e) {  // Fehler, or a sample text too long: a mistake here
     return fehler(e.what());
   }
+  // The report is the output asked for: a failure to write it is a failure.
+  if (plattform->text_ausgeben(false, bericht)) return 0;
+  return fael::werkzeug::ausgabefehler(*plattform, programm);
 }

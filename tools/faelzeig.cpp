@@ -71,7 +71,8 @@ constexpr char hilfe[] =
     "gemeldet; ein Journal lässt sich nur als Tabelle zeigen.\n"
     "\n"
     "Exit-Status: 0 alles gezeigt, 1 eine DATEI nicht gefunden, nicht lesbar oder ihre Art\n"
-    "nicht erkennbar, 2 falscher Aufruf. Siehe faelzeig(1).\n";
+    "nicht erkennbar, 2 falscher Aufruf, 74 die Ausgabe schlug fehl (voller Datenträger,\n"
+    "geschlossene Ausgabe). Siehe faelzeig(1).\n";
 
 enum class Art { unbekannt, stam, fael, protokoll };
 enum class Format { tabelle, csv, excel };
@@ -114,7 +115,10 @@ class Zeiger {
  public:
   explicit Zeiger(fael::Plattform& plattform) : p_(plattform) {}
 
-  void aus(const std::string& text) { p_.text_ausgeben(false, text); }
+  // Standard output; once a write has failed, nothing more is written.
+  void aus(const std::string& text) { ganz_ = ganz_ && p_.text_ausgeben(false, text); }
+  // False when some of the output could not be written.
+  bool ausgabe_ganz() const { return ganz_; }
   void meldung(const std::string& name, const std::string& text) {
     p_.text_ausgeben(true, std::string(programm) + ": " + name + ": " + text + "\n");
   }
@@ -237,6 +241,7 @@ class Zeiger {
   }
 
   fael::Plattform& p_;
+  bool ganz_ = true;
 };
 
 // Every file as a table, one after the other. False when one could not be shown.
@@ -244,6 +249,7 @@ bool als_tabellen(Zeiger& zeiger, const Optionen& o) {
   bool alles = true;
   bool erste = true;
   for (const std::string& name : o.dateien) {
+    if (!zeiger.ausgabe_ganz()) break;
     const std::optional<std::string> inhalt = zeiger.lies(name);
     if (!inhalt) {
       alles = false;
@@ -359,6 +365,7 @@ int hauptmenue_ersatz(fael::Plattform& plattform, Zeiger& zeiger) {
     einzeln.dateien = {name};
     alles = als_tabellen(zeiger, einzeln) && alles;
   }
+  if (!zeiger.ausgabe_ganz()) return fael::werkzeug::ausgabefehler(plattform, fael::hauptmenue);
   return alles ? 0 : 1;
 }
 
@@ -386,11 +393,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--") {
       optionen = false;
     } else if (arg == "--help" || arg == "-h") {
-      zeiger.aus(hilfe);
-      return 0;
+      return fael::werkzeug::antworten(*plattform, programm, hilfe);
     } else if (arg == "--version" || arg == "-V") {
-      zeiger.aus(std::string(programm) + " " + FAEL_VERSION + "\n");
-      return 0;
+      return fael::werkzeug::antworten(*plattform, programm,
+                                       std::string(programm) + " " + FAEL_VERSION + "\n");
     } else if (arg == "--stam" || arg == "--fael") {
       if (!art_option.empty())
         return falsch(art_option == arg ? arg + " zweimal angegeben"
@@ -433,6 +439,7 @@ int main(int argc, char** argv) {
                          : als_csv(zeiger, o,
                                    o.format == Format::csv ? fael::CsvArt::rfc4180
                                                            : fael::CsvArt::tabellenkalkulation);
-  std::fflush(stdout);
-  return alles && !std::ferror(stdout) ? 0 : 1;
+  // The tables are the output asked for: a failure to write them is the failure that counts.
+  if (!zeiger.ausgabe_ganz()) return fael::werkzeug::ausgabefehler(*plattform, programm);
+  return alles ? 0 : 1;
 }

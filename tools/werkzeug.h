@@ -1,10 +1,11 @@
 #pragma once
 // What faelzeig and faelbeispiel share on their command line: the form of a usage error and
-// counts with the right word.
+// of a failed output, and counts with the right word.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "frame/vorschau.h"
 #include "platform/plattform.h"
 
 namespace fael::werkzeug {
@@ -23,6 +24,18 @@ inline int falscher_aufruf(Plattform& plattform, std::string_view programm, std:
   text.append("Mehr mit „").append(programm).append(" --help“.\n");
   plattform.text_ausgeben(true, text);
   return 2;
+}
+
+// The output asked for (help, version, tables, a report) could not be written whole: says so
+// on standard error, as faelreorg does, and returns the exit status 74.
+inline int ausgabefehler(Plattform& plattform, std::string_view programm) {
+  plattform.text_ausgeben(true, std::string(programm) + ": die Ausgabe schlug fehl\n");
+  return fael::ausgabe_fehlgeschlagen;
+}
+
+// Writes the answer to standard output: status 0, or 74 when it could not be written whole.
+inline int antworten(Plattform& plattform, std::string_view programm, std::string_view text) {
+  return plattform.text_ausgeben(false, text) ? 0 : ausgabefehler(plattform, programm);
 }
 
 }  // namespace fael::werkzeug

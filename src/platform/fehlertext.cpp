@@ -89,6 +89,9 @@ std::string fehlertext(std::string_view vorgang, std::string_view pfad, Ursache 
       return "Das Laufwerk ist nicht bereit" + beim;
     case Ursache::datentraeger:
       return "Der Datenträger ist beschädigt oder nicht lesbar" + beim;
+    case Ursache::verweisschleife:
+      return "Die symbolischen Verweise auf dem Weg zu " + std::string(pfad) +
+             " bilden eine Schleife (oder sind zu viele hintereinander)";
     case Ursache::andere:
       break;
   }

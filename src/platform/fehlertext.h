@@ -21,7 +21,8 @@ enum class Ursache {
   kein_speicher,
   laufwerk_fehlt,
   nicht_bereit,
-  datentraeger,  // a medium error
+  datentraeger,     // a medium error
+  verweisschleife,  // too many symbolic links in a row on the way: a loop
   andere,
 };
 

@@ -40,6 +40,7 @@ constexpr Zuordnung tabelle[] = {
     {ENOMEM, code::kein_speicher, Ursache::kein_speicher},
     {ENXIO, code::laufwerk_fehlt, Ursache::laufwerk_fehlt},
     {ENODEV, code::laufwerk_fehlt, Ursache::laufwerk_fehlt},
+    {ELOOP, code::unbekannt, Ursache::verweisschleife},
 };
 
 // The errno's name (EIO) where the C library knows it, else its number.

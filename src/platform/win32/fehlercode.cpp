@@ -37,6 +37,7 @@ constexpr Zuordnung tabelle[] = {
     {ERROR_HANDLE_DISK_FULL, code::platte_voll, Ursache::platte_voll},
     {ERROR_NOT_ENOUGH_MEMORY, code::kein_speicher, Ursache::kein_speicher},
     {ERROR_OUTOFMEMORY, code::kein_speicher, Ursache::kein_speicher},
+    {ERROR_CANT_RESOLVE_FILENAME, code::unbekannt, Ursache::verweisschleife},
 };
 
 }  // namespace
