@@ -422,6 +422,13 @@ TEST(Einsatz, AusgabeDerVorschauSchlaegtFehl) {
     EXPECT_EQ(e.status, 74) << art;
     EXPECT_NE(e.ausgabe.find("faelreorg: die Ausgabe schlug fehl"), std::string::npos) << art;
   }
+  // Closed descriptors: the output fails as well, and no file opened meanwhile takes it.
+  const auto vorher = inhalt(v.pfad());
+  for (const char* umleitung : {" >&-", " >&- 2>&-", " <&- >&- 2>&-"}) {
+    const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " --dry-run" + umleitung));
+    EXPECT_EQ(e.status, 74) << umleitung;
+    EXPECT_EQ(inhalt(v.pfad()), vorher) << umleitung;
+  }
 }
 
 // Raw bytes on a pseudo-terminal: after the hand-over screen and after a failure the terminal

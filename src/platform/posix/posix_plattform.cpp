@@ -209,6 +209,17 @@ std::set<std::pair<dev_t, ino_t>>& gesperrte_verzeichnisse() {
 // before the log and the hand-over: with SIGPIPE ignored the write fails with EPIPE, an
 // output that failed, as on a full disk.
 PosixPlattform::PosixPlattform() {
+  // A standard descriptor the caller closed (`faelreorg >&-`) would be the next file opened,
+  // and a message meant for it would land in a data file: it gets /dev/null for reading, so
+  // that writing to it still fails as the closed one did.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
   struct sigaction ignorieren {};
   ignorieren.sa_handler = SIG_IGN;
   ::sigemptyset(&ignorieren.sa_mask);
