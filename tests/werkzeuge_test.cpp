@@ -525,7 +525,8 @@ TEST(Faelzeig, CsvInBeidenFormen) {
                   ",1,\"Müller, Hans\",\"V\"\"12\",K,vierteljährlich,\"1.250,00\",  Miete;"
                   "Nr. 1,31.01.2024,31.12.2026,,,Zeile,,1,2,31,0,0,2024-03-31\n" +
                   name + ",2,Straße 5,,,monatlich,,,,,,,,,,10,,,9,\n");
-    EXPECT_EQ(e.fehler, "faelzeig: " + name + ": + 100 Bytes unvollständiger Rest\n");
+    EXPECT_EQ(e.fehler, "faelzeig: " + name +
+                            ": unvollständiger Rest von 100 Bytes am Ende, nicht in der Tabelle\n");
   }
   const Ergebnis e = starte(zeig("--format=excel" + datei));
   EXPECT_EQ(e.status, 0) << e.fehler;

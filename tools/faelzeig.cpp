@@ -108,7 +108,7 @@ std::size_t ganze_saetze(std::string_view inhalt, Art art) {
 }
 
 std::string restvermerk(std::size_t rest) {
-  return "+ " + anzahl(rest, "Byte", "Bytes") + " unvollständiger Rest";
+  return anzahl(rest, "Byte", "Bytes") + " unvollständiger Rest";
 }
 
 class Zeiger {
@@ -157,7 +157,7 @@ class Zeiger {
     const std::size_t rest = inhalt.size() - saetze * laenge;
     std::string text = name + ": " + (art == Art::stam ? "Stammdatei" : "Fälligkeitsdatei") + ", " +
                        anzahl(saetze, "Satz", "Sätze");
-    if (rest > 0) text += " " + restvermerk(rest);
+    if (rest > 0) text += " + " + restvermerk(rest);
     text += '\n';
     if (saetze > 0) {
       // Due files: which entry, its interval and dates, then the due day, status and date.
@@ -308,7 +308,8 @@ bool als_csv(Zeiger& zeiger, const Optionen& o, fael::CsvArt csvart) {
     const std::size_t laenge = satzlaenge(arten[d]);
     const std::size_t saetze = ganze_saetze(*inhalt, arten[d]);
     if (const std::size_t rest = inhalt->size() - saetze * laenge; rest > 0)
-      zeiger.meldung(name, restvermerk(rest));
+      zeiger.meldung(name, "unvollständiger Rest von " + anzahl(rest, "Byte", "Bytes") +
+                               " am Ende, nicht in der Tabelle");
     const std::size_t felder = arten[d] == Art::stam ? stamfeldanzahl : faelfelder.size();
     for (std::size_t n = 0; n < saetze; ++n) {
       const std::string_view satz = std::string_view(*inhalt).substr(n * laenge, laenge);
