@@ -24,11 +24,11 @@
 #include "frame/bildschirme.h"
 #include "platform/cp437.h"
 #include "platform/fehler.h"
-#include "speicher/zellen_bildschirm.h"
 #include "platform/win32/fehlercode.h"
 #include "platform/win32/konsole_bildschirm.h"
-#include "pruefkonsole.h"
 #include "platform/win32/win32_plattform.h"
+#include "pruefkonsole.h"
+#include "speicher/zellen_bildschirm.h"
 #include "streng.h"
 
 namespace fael::win32 {
@@ -199,10 +199,12 @@ TEST_F(Win32PlattformTest, OeffnetUndLoeschtOhneRuecksichtAufGrossKlein) {
   EXPECT_EQ(plattform_.eintraege(dir_.string()), std::vector<std::string>{"Stam.dat"})
       << "created under the name as given";
 
-  for (const std::string name : {"STAM.DAT", "stam.DAT"}) {
+  for (const std::string name : {"STAM.DAT", "stam.DAT", "Stam.dat"}) {
     auto d = plattform_.oeffnen(pfad(name), true);
     ASSERT_NE(d, nullptr) << name;
     EXPECT_EQ(inhalt(*d), "Kopfsatz") << name;
+    // Which spelling the name found, for the reports: "" when it is the one asked for.
+    EXPECT_EQ(d->andere_schreibweise(), name == "Stam.dat" ? "" : "Stam.dat") << name;
   }
   EXPECT_EQ(plattform_.eintraege(dir_.string() + "\\"), std::vector<std::string>{"Stam.dat"});
   plattform_.loeschen(pfad("STAM.dat"));

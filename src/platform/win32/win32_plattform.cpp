@@ -156,7 +156,19 @@ std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anl
   // Twice at most: a file that another program creates between the two calls is opened.
   for (int versuch = 0; versuch < 2; ++versuch) {
     const Geoeffnet g = oeffne_mit_rueckfall(name);
-    if (g.griff != INVALID_HANDLE_VALUE) return als_datei(g, pfad);
+    if (g.griff != INVALID_HANDLE_VALUE) {
+      auto datei = als_datei(g, pfad);
+      // The file system matches any case; the spelling it keeps is the entry's, for reports.
+      WIN32_FIND_DATAW eintrag{};
+      if (const HANDLE suche = ::FindFirstFileW(name.c_str(), &eintrag);
+          suche != INVALID_HANDLE_VALUE) {
+        ::FindClose(suche);
+        const std::string gefunden = schmal(eintrag.cFileName);
+        if (gefunden != pfad.substr(pfad.find_last_of("\\/") + 1))
+          datei->mit_schreibweise(gefunden);
+      }
+      return datei;
+    }
     // ERROR_PATH_NOT_FOUND (76) and every other failure; a missing file is none.
     if (g.fehler != ERROR_FILE_NOT_FOUND) throw systemfehler("oeffnen", pfad, g.fehler);
     if (!anlegen) return nullptr;
