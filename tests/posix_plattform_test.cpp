@@ -156,6 +156,23 @@ TEST(Fehlercode, OrdnetErrnoWerteDenCodesZu) {
   }
 }
 
+// The plain line names what is really wrong: no "gibt es nicht" for something that is there.
+TEST(Fehlercode, ZeileNenntDieUrsache) {
+  const struct {
+    int errno_wert;
+    const char* zeile;
+  } faelle[] = {
+      {ENOENT, "Das Verzeichnis /daten gibt es nicht (für FL202612.DAT)"},
+      {ENOTDIR, "Auf dem Weg zu /daten/FL202612.DAT liegt etwas, das kein Verzeichnis ist"},
+      {ENAMETOOLONG, "Der Pfad /daten/FL202612.DAT ist zu lang für das Dateisystem"},
+      {ELOOP, "Die symbolischen Verweise auf dem Weg zu /daten/FL202612.DAT bilden eine Schleife"},
+  };
+  for (const auto& f : faelle) {
+    const std::string zeile = systemfehler("anlegen", "/daten/FL202612.DAT", f.errno_wert).what();
+    EXPECT_TRUE(zeile.starts_with(f.zeile)) << zeile;
+  }
+}
+
 struct OeffnenFall {
   const char* was;
   std::vector<std::string> vorhanden;  // see neu_anfangen()

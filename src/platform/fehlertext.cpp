@@ -53,6 +53,10 @@ std::string fehlertext(std::string_view vorgang, std::string_view pfad, Ursache 
         return pfad.empty() ? "Das Arbeitsverzeichnis gibt es nicht mehr"
                             : "Das Verzeichnis " + std::string(pfad) + " gibt es nicht mehr";
       return "Das Verzeichnis " + wo + " gibt es nicht" + (verzeichnis ? "" : " (für " + was + ")");
+    case Ursache::kein_verzeichnis:
+      return "Auf dem Weg zu " + std::string(pfad) + " liegt etwas, das kein Verzeichnis ist";
+    case Ursache::name_zu_lang:
+      return "Der Pfad " + std::string(pfad) + " ist zu lang für das Dateisystem";
     case Ursache::datei_fehlt:
       return was + " fehlt";
     case Ursache::keine_berechtigung:

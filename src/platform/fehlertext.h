@@ -8,6 +8,8 @@ namespace fael {
 
 enum class Ursache {
   pfad_fehlt,          // a directory on the way does not exist
+  kein_verzeichnis,    // something on the way is not a directory
+  name_zu_lang,        // the path or one of its names is longer than the system takes
   datei_fehlt,         // the file itself does not exist
   keine_berechtigung,  // access refused by permissions
   ist_verzeichnis,     // the name belongs to a directory

@@ -20,7 +20,7 @@ struct Zuordnung {
 // switch, takes both.
 constexpr Zuordnung tabelle[] = {
     {ENOENT, code::pfad_fehlt, Ursache::pfad_fehlt},
-    {ENOTDIR, code::pfad_fehlt, Ursache::pfad_fehlt},
+    {ENOTDIR, code::pfad_fehlt, Ursache::kein_verzeichnis},
     {EMFILE, code::zu_viele_dateien, Ursache::zu_viele_dateien},
     {ENFILE, code::zu_viele_dateien, Ursache::zu_viele_dateien},
     {EACCES, code::zugriff_verweigert, Ursache::keine_berechtigung},
@@ -41,6 +41,7 @@ constexpr Zuordnung tabelle[] = {
     {ENXIO, code::laufwerk_fehlt, Ursache::laufwerk_fehlt},
     {ENODEV, code::laufwerk_fehlt, Ursache::laufwerk_fehlt},
     {ELOOP, code::unbekannt, Ursache::verweisschleife},
+    {ENAMETOOLONG, code::unbekannt, Ursache::name_zu_lang},
 };
 
 // The errno's name (EIO) where the C library knows it, else its number.

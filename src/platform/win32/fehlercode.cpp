@@ -38,6 +38,7 @@ constexpr Zuordnung tabelle[] = {
     {ERROR_NOT_ENOUGH_MEMORY, code::kein_speicher, Ursache::kein_speicher},
     {ERROR_OUTOFMEMORY, code::kein_speicher, Ursache::kein_speicher},
     {ERROR_CANT_RESOLVE_FILENAME, code::unbekannt, Ursache::verweisschleife},
+    {ERROR_FILENAME_EXCED_RANGE, code::unbekannt, Ursache::name_zu_lang},
 };
 
 }  // namespace
