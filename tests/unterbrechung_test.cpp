@@ -122,7 +122,14 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   };
   EXPECT_THROW(lauf(v->p), Abbruch);
   v->p.eingriff = nullptr;
-  EXPECT_EQ(lauf(v->p), 0);
+  EXPECT_EQ(lauf(v->p, {true, "/daten/lauf.log"}), 0);
+  // The closed record of a file still there goes with it, and the record says so.
+  const Bytes& log = v->p.inhalt("/daten/lauf.log");
+  EXPECT_NE(std::string(log.begin(), log.end())
+                .find("1 geschlossener Satz entfallen, 2 Dateien gelöscht."),
+            std::string::npos)
+      << std::string(log.begin(), log.end());
+  v->p.entferne("/daten/lauf.log");
   EXPECT_EQ(v->p.dateien(), richtig);
 }
 

@@ -171,6 +171,29 @@ std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
   return saetze;
 }
 
+// After the deletions had begun, the past files still there go with their closed records and
+// an incomplete trailing part, which the report tells as for any past file; their open
+// records were carried by the stopped run.
+void geschlossene_melden(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+                         Bericht& bericht) {
+  for (std::size_t i = 0; i < j.quellen.size(); ++i) {
+    if (!da[i]) continue;
+    const std::string& name = j.quellen[i];
+    Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
+    if (!quelle.offen()) continue;
+    quelle.alle_lesen(
+        [&](std::span<const char> block) {
+          for (std::size_t pos = 0; pos < block.size(); pos += faellaenge)
+            if (!offener_satz(block.data() + pos))
+              bericht.entfaellt(name, block.subspan(pos, faellaenge));
+        },
+        blocksaetze);
+    if (quelle.laenge() > quelle.anhaengeposition())
+      bericht.rest_entfaellt(name, quelle.laenge() - quelle.anhaengeposition());
+    quelle.schliessen();
+  }
+}
+
 // After deletions had begun, every record was carried: today's file holds, from where the
 // journal says, the open records of each past file in the journal's order. Of a file that is
 // gone their number is not known; those of the files still there must stand there whole, in
@@ -281,6 +304,7 @@ void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
     if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
     alles_uebertragen(dv, j, vorhanden, ziel);
     ziel.schliessen();
+    geschlossene_melden(dv, j, vorhanden, bericht);
     abschliessen(dv, j, bericht);
     return;
   }
