@@ -31,6 +31,18 @@ Vorschauzeile zeile(Aktion a, bool fortsetzung = false) {
   return z;
 }
 
+// Today's due-date file as it is spelled on disk, as every row names it; what fails here the
+// run meets and tells.
+std::string heutige_datei(Plattform& echt, const Laufkontext& k) {
+  const std::string name = faelname(planfenster(k.monatnr, k.jahrnr).jetztmon);
+  try {
+    const auto datei = echt.oeffnen(k.pfad + echt.trenner() + name, false);
+    if (datei && !datei->andere_schreibweise().empty()) return datei->andere_schreibweise();
+  } catch (const Fehler&) {
+  }
+  return name;
+}
+
 // The steps of the run as rows of the preview, handed on as they happen.
 class Vorschauschritte final : public Bericht {
  public:
@@ -128,8 +140,7 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
   Vorschauschritte schritte(*druck);
   try {
     const Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
-    druck->anfang(k.pfad.empty() ? "/" : k.pfad,
-                  faelname(planfenster(k.monatnr, k.jahrnr).jetztmon));
+    druck->anfang(k.pfad.empty() ? "/" : k.pfad, heutige_datei(echt, k));
     Ueberlagerung ueberlagerung(echt, k.pfad);
     reorganisieren(ueberlagerung, k, schritte, optionen.wartet);
     if (optionen.hauptmenue) ueberlagerung.ausfuehren_pruefen(hauptmenue);
