@@ -382,6 +382,28 @@ TEST_F(PosixPlattformTest, ArbeitsverzeichnisOhneTrennerAmEnde) {
 
 // Two runs on one directory: the second waits until the first has ended. Each child reports
 // its steps through the shared pipe; the order of the reports is the evidence, no clock is.
+// A standard descriptor the caller closed is taken before any data file could be: a message
+// meant for it must never land in a file, and writing to it still fails.
+TEST_F(PosixPlattformTest, GeschlosseneStandardausgabeNimmtKeineDatei) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(STDOUT_FILENO);
+    ::close(STDERR_FILENO);
+    PosixPlattform p;
+    auto datei = p.oeffnen(pfad("stam.DAT"), true);
+    struct stat st {};
+    const bool frei = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode) &&
+                      ::fstat(STDERR_FILENO, &st) == 0 && S_ISCHR(st.st_mode) &&
+                      ::write(STDOUT_FILENO, "x", 1) < 0;
+    ::_exit(frei ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(fs::file_size(pfad("stam.DAT")), 0u);
+}
+
 TEST_F(PosixPlattformTest, SperreWartetAufDasEndeDesAnderenLaufs) {
   int ereignisse[2];
   int freigabe[2];

@@ -103,7 +103,18 @@ erzeugung-alter-rest-nicht-gesichert|src/reorg/erzeugung.cpp|      if (!datei.an
 fehlende-altdatei-hingenommen|src/reorg/uebertrag.cpp|    alles_uebertragen(dv, j, vorhanden, ziel);|
 journal-loeschung-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();  // so that a power loss right after the run does not bring the journal back|
 bericht-vor-dem-schreiben|src/reorg/erzeugung.cpp|      monatsfelder(*schluss, satz);|      monatsfelder(*schluss, satz);\n      bericht.neu(datei.name(), satz);
-vorschau-verweis-verschwunden|src/platform/ueberlagerung/ueberlagerung.cpp|  if (!anlegen) return nullptr;\n  echt_.anlegen_pruefen(pfad);|  if (!anlegen) throw Fehler(code::nicht_gefunden, name);\n  echt_.anlegen_pruefen(pfad);
+vorschau-verweis-verschwunden|src/platform/ueberlagerung/ueberlagerung.cpp|  if (!anlegen) return nullptr;\n  anlegen_pruefen(pfad);|  if (!anlegen) throw Fehler(code::nicht_gefunden, name);\n  anlegen_pruefen(pfad);
+vorschau-geloeschter-name-belegt|src/platform/ueberlagerung/ueberlagerung.cpp|  if (im_verzeichnis(pfad, name) && frei_geworden_.contains(name)) return;|
+vorschau-zwischendatei-wie-lauf|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Zwischendateifehler(f.what());\n  }\n  const std::uint64_t ablage|    throw;\n  }\n  const std::uint64_t ablage
+vorschau-summe-ohne-journal|src/frame/vorschau.cpp|    ++summe.geloescht;\n    summe.entfallen += geschlossen_[datei];|    if (!fortsetzung_) ++summe.geloescht;\n    summe.entfallen += geschlossen_[datei];
+vorschau-heute-gebaut|src/frame/vorschau.cpp|    if (datei && !datei->andere_schreibweise().empty()) return datei->andere_schreibweise();|
+bericht-journal-immer-abgeschlossen|src/frame/laufbericht.cpp|  if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)|  if (!fortsetzungsziel_.empty())
+journal-geschlossene-verschwiegen|src/reorg/uebertrag.cpp|    geschlossene_melden(dv, j, vorhanden, bericht);|
+pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(lauf, k, still);|
+sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};|constexpr int beiseite[] = {SIGXFSZ, SIGXFSZ};
+geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
+schreibweise-nicht-gemeldet|src/files/faelligkeitsdatei.cpp|    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();|
+log-auf-datendatei|src/frame/aufruf.cpp|      if (gleicher_name(datei, stamname) \|\| monat_aus_name(datei) != 0 \|\||      if (false \|\|
 TABELLE
 
 gewaehlt() {
