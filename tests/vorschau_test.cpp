@@ -149,6 +149,13 @@ void stimmt_ueberein(Verzeichnis& v) {
     return;
   }
   const auto nachher = v.p.dateien();
+  // The table's heading of the carry-over names today's file as it then lies on disk (once a
+  // record went there).
+  static const std::regex heute("offene Sätze gehen nach ([^ ,]+),");
+  if (std::smatch m; std::regex_search(tabelle.text, m, heute) &&
+                     e.text.find("\nuebertragen,") != std::string::npos) {
+    EXPECT_TRUE(nachher.count("/daten/" + m[1].str())) << m[1].str();
+  }
 
   // The journal of a stopped run: the records behind its length before are written anew.
   std::string ziel;
