@@ -133,6 +133,29 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   EXPECT_EQ(v->p.dateien(), richtig);
 }
 
+// A carry-over of closed records alone creates no today's file; stopped after its deletion, the
+// next run finishes it instead of taking the missing file for a contradiction (found by fuzzing).
+TEST(Unterbrechung, NurGeschlosseneSaetzeOhneHeutigeDatei) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.p.entferne("/daten/stam.DAT");  // nothing planned: no today's file before the carry-over
+    v.datei("fl202611.dat", saetze({faelsatz(5, "20261105", "9"), faelsatz(6, "20261106", "9")}));
+  };
+  const Dateien richtig = ungestoert(aufbau);
+  ASSERT_FALSE(richtig.count("/daten/FL202612.DAT"));
+  auto v = dezember(aufbau);
+  bool geloescht = false;
+  v->p.eingriff = [&](const Operation& o) {
+    if (geloescht) return Eingriff{Eingriff::abbruch};
+    geloescht = o.op == Op::loeschen && o.pfad == "/daten/fl202611.dat";
+    return Eingriff{};
+  };
+  EXPECT_THROW(lauf(v->p), Abbruch);
+  v->p.eingriff = nullptr;
+  ASSERT_TRUE(v->gibt(journalname));
+  EXPECT_EQ(lauf(v->p), 0);
+  EXPECT_EQ(v->p.dateien(), richtig);
+}
+
 // The journal names a past file by its spelling on disk; a file of another spelling that comes
 // in after the stop (copied from a DOS disk) is another file: finishing the journal leaves it,
 // and the run carries it like any other past file.

@@ -171,6 +171,13 @@ std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
   return saetze;
 }
 
+// Whether none of the past files still there has an open record.
+bool ohne_offene(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da) {
+  for (std::size_t i = 0; i < j.quellen.size(); ++i)
+    if (da[i] && !offene_von(dv, j.ziel, j.quellen[i]).empty()) return false;
+  return true;
+}
+
 // After the deletions had begun, the past files still there go with their closed records and
 // an incomplete trailing part, which the report tells as for any past file; their open
 // records were carried by the stopped run.
@@ -301,9 +308,14 @@ void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
     // The deletions had begun, so every record was carried and on disk: only finish them, once
     // today's file is seen to hold the records of the files still there.
     Faelligkeitsdatei ziel(dv, j.ziel, false);
-    if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
-    alles_uebertragen(dv, j, vorhanden, ziel);
-    ziel.schliessen();
+    if (ziel.offen()) {
+      alles_uebertragen(dv, j, vorhanden, ziel);
+      ziel.schliessen();
+    } else if (j.ziellaenge > 0 || !ohne_offene(dv, j, vorhanden)) {
+      // Today's file is there before the first deletion whenever there was anything to carry
+      // into it; only a carry-over of closed records alone leaves none.
+      throw passt_nicht(j.ziel, "die Datei fehlt");
+    }
     geschlossene_melden(dv, j, vorhanden, bericht);
     abschliessen(dv, j, bericht);
     return;
