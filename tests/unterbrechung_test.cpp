@@ -133,27 +133,48 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   EXPECT_EQ(v->p.dateien(), richtig);
 }
 
-// A carry-over of closed records alone creates no today's file; stopped after its deletion, the
-// next run finishes it instead of taking the missing file for a contradiction (found by fuzzing).
-TEST(Unterbrechung, NurGeschlosseneSaetzeOhneHeutigeDatei) {
-  const auto aufbau = [](Verzeichnis& v) {
-    v.p.entferne("/daten/stam.DAT");  // nothing planned: no today's file before the carry-over
-    v.datei("fl202611.dat", saetze({faelsatz(5, "20261105", "9"), faelsatz(6, "20261106", "9")}));
+// Stopped after its past file's deletion, the next run finishes a carry-over whose target
+// does not look like a carry-over's (found by fuzzing): none was created for closed records
+// alone; an incomplete trailing part is still there where nothing was carried; a carried
+// record of a damaged past file ends in zero bytes, which the rule of the files counts to the
+// trailing part.
+TEST(Unterbrechung, NachDerLoeschungEinZielOhneDieUeblicheForm) {
+  Bytes nullen_am_ende = saetze({faelsatz(5, "20261105"), faelsatz(6, "20261106", "9")});
+  std::fill(nullen_am_ende.begin() + faellaenge - 10, nullen_am_ende.begin() + faellaenge, '\0');
+  Bytes mit_rest = saetze({faelsatz(7, "20261201")});
+  mit_rest.insert(mit_rest.end(), 100, 'x');
+  const struct {
+    const char* was;
+    Bytes heute, alt;
+  } faelle[] = {
+      {"nur geschlossene, keine heutige Datei",
+       {},
+       saetze({faelsatz(5, "20261105", "9"), faelsatz(6, "20261106", "9")})},
+      {"nur geschlossene, heutige Datei mit Rest", mit_rest,
+       saetze({faelsatz(5, "20261105", "9")})},
+      {"uebertragener Satz endet mit Nullbytes", {}, nullen_am_ende},
   };
-  const Dateien richtig = ungestoert(aufbau);
-  ASSERT_FALSE(richtig.count("/daten/FL202612.DAT"));
-  auto v = dezember(aufbau);
-  bool geloescht = false;
-  v->p.eingriff = [&](const Operation& o) {
-    if (geloescht) return Eingriff{Eingriff::abbruch};
-    geloescht = o.op == Op::loeschen && o.pfad == "/daten/fl202611.dat";
-    return Eingriff{};
-  };
-  EXPECT_THROW(lauf(v->p), Abbruch);
-  v->p.eingriff = nullptr;
-  ASSERT_TRUE(v->gibt(journalname));
-  EXPECT_EQ(lauf(v->p), 0);
-  EXPECT_EQ(v->p.dateien(), richtig);
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const auto aufbau = [&](Verzeichnis& v) {
+      v.p.entferne("/daten/stam.DAT");  // nothing planned: today's file as it is set up
+      if (!f.heute.empty()) v.datei("FL202612.DAT", f.heute);
+      v.datei("fl202611.dat", f.alt);
+    };
+    const Dateien richtig = ungestoert(aufbau);
+    auto v = dezember(aufbau);
+    bool geloescht = false;
+    v->p.eingriff = [&](const Operation& o) {
+      if (geloescht) return Eingriff{Eingriff::abbruch};
+      geloescht = o.op == Op::loeschen && o.pfad == "/daten/fl202611.dat";
+      return Eingriff{};
+    };
+    EXPECT_THROW(lauf(v->p), Abbruch);
+    v->p.eingriff = nullptr;
+    ASSERT_TRUE(v->gibt(journalname));
+    EXPECT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), richtig);
+  }
 }
 
 // The journal names a past file by its spelling on disk; a file of another spelling that comes

@@ -201,23 +201,11 @@ void geschlossene_melden(Datenverzeichnis& dv, const Journal& j, const std::vect
   }
 }
 
-// After deletions had begun, every record was carried: today's file holds, from where the
-// journal says, the open records of each past file in the journal's order. Of a file that is
-// gone their number is not known; those of the files still there must stand there whole, in
-// order, the ones before the first gone file right at the start and the ones after the last
-// gone file right at the end. Anything else means a file went some other way, its records
-// never carried.
-void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
-                       Faelligkeitsdatei& ziel) {
-  const auto falsch = [&] {
-    return passt_nicht(ziel.name(),
-                       "die Sätze der noch vorhandenen alten Dateien stehen nicht "
-                       "vollständig darin; eine fehlende alte Datei ist nicht "
-                       "übertragen worden");
-  };
-  const std::uint64_t anfang = j.ziellaenge / faellaenge * faellaenge;
-  const std::uint64_t ende = ziel.datenende();
-  if (ende < anfang || (ende - anfang) % faellaenge != 0) throw falsch();
+// Whether the open records of the past files still there stand in [anfang, ende) of today's
+// file as the carry-over put them.
+bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+                 Faelligkeitsdatei& ziel, std::uint64_t anfang, std::uint64_t ende) {
+  if (ende < anfang || (ende - anfang) % faellaenge != 0) return false;
   std::vector<char> vorhanden;
   const auto steht_bei = [&](std::uint64_t pos, const std::vector<char>& saetze) {
     if (pos + saetze.size() > ende) return false;
@@ -232,22 +220,47 @@ void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector
   std::uint64_t pos = anfang;
   for (std::size_t i = 0; i < erster_weg; ++i) {  // right at the start
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
-    if (!steht_bei(pos, saetze)) throw falsch();
+    if (!steht_bei(pos, saetze)) return false;
     pos += saetze.size();
   }
   std::uint64_t hinten = ende;  // right at the end, from the last one backwards
   for (std::size_t i = da.size(); i-- > letzter_weg + 1;) {
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
-    if (hinten < pos + saetze.size() || !steht_bei(hinten - saetze.size(), saetze)) throw falsch();
+    if (hinten < pos + saetze.size() || !steht_bei(hinten - saetze.size(), saetze)) return false;
     hinten -= saetze.size();
   }
   for (std::size_t i = erster_weg + 1; i < letzter_weg; ++i) {  // in between, in order
     if (!da[i]) continue;
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
     while (pos + saetze.size() <= hinten && !steht_bei(pos, saetze)) pos += faellaenge;
-    if (pos + saetze.size() > hinten) throw falsch();
+    if (pos + saetze.size() > hinten) return false;
     pos += saetze.size();
   }
+  return true;
+}
+
+// After deletions had begun, every record was carried: today's file holds, from where the
+// journal says, the open records of each past file in the journal's order. Of a file that is
+// gone their number is not known; those of the files still there must stand there whole, in
+// order, the ones before the first gone file right at the start and the ones after the last
+// gone file right at the end. Anything else means a file went some other way, its records
+// never carried.
+void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+                       Faelligkeitsdatei& ziel) {
+  const std::uint64_t anfang = j.ziellaenge / faellaenge * faellaenge;
+  // The carried records were flushed before the first deletion, with nothing behind them, so
+  // they end at the file's length; that holds also for a carried record that itself ends in
+  // zero bytes (a damaged past file), which the rule of the files would count to the trailing
+  // part. Where nothing was carried, the file is as the journal found it: its data end as
+  // recorded, an incomplete trailing part that the first record would have overwritten still
+  // there.
+  const std::uint64_t datenende = ziel.datenende();
+  if (steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
+  if (datenende <= j.ziellaenge && steht_alles(dv, j, da, ziel, anfang, anfang)) return;
+  throw passt_nicht(ziel.name(),
+                    "die Sätze der noch vorhandenen alten Dateien stehen nicht "
+                    "vollständig darin; eine fehlende alte Datei ist nicht "
+                    "übertragen worden");
 }
 
 }  // namespace
