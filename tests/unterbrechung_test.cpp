@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "frame/lauf.h"
 #include "frame/pruefung.h"
@@ -28,6 +30,29 @@ std::unique_ptr<Verzeichnis> dezember(const std::function<void(Verzeichnis&)>& a
                                   {"monatlich", "31.01.2026", "31.12.2029"}}));
   aufbau(*v);
   return v;
+}
+
+// A run with a log in the directory: its status and the log's text. The log is removed again,
+// so that the files compare as without it.
+std::pair<int, std::string> lauf_mit_protokoll(Verzeichnis& v) {
+  const int status = lauf(v.p, {true, "/daten/lauf.log"});
+  const Bytes& b = v.p.inhalt("/daten/lauf.log");
+  std::string text(b.begin(), b.end());
+  v.p.entferne("/daten/lauf.log");
+  return {status, text};
+}
+
+// A run stopped right after it deleted the past file pfad, before the journal went.
+void nach_der_loeschung_anhalten(Verzeichnis& v, const std::string& pfad) {
+  bool geloescht = false;
+  v.p.eingriff = [&](const Operation& o) {
+    if (geloescht) return Eingriff{Eingriff::abbruch};
+    geloescht = o.op == Op::loeschen && o.pfad == pfad;
+    return Eingriff{};
+  };
+  EXPECT_THROW(lauf(v.p), Abbruch);
+  v.p.eingriff = nullptr;
+  ASSERT_TRUE(v.gibt(journalname));
 }
 
 Dateien ungestoert(const std::function<void(Verzeichnis&)>& aufbau) {
@@ -100,14 +125,12 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
     EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"), std::string::npos)
         << text;
     EXPECT_EQ(v->p.dateien(), vorher);
-    EXPECT_EQ(lauf(v->p, {true, "/daten/lauf.log"}), 90);
+    const auto [status, log] = lauf_mit_protokoll(*v);
+    EXPECT_EQ(status, 90);
     // Its record does not call finished what it left as it was.
-    const Bytes& log = v->p.inhalt("/daten/lauf.log");
-    EXPECT_NE(std::string(log.begin(), log.end())
-                  .find("Unterbrochener Übertrag nach FL202612.DAT nicht abgeschlossen."),
+    EXPECT_NE(log.find("Unterbrochener Übertrag nach FL202612.DAT nicht abgeschlossen."),
               std::string::npos)
-        << std::string(log.begin(), log.end());
-    v->p.entferne("/daten/lauf.log");
+        << log;
     EXPECT_EQ(v->p.dateien(), vorher);
   }
   // Stopped among the deletions: the first files are gone as the run deleted them, and the
@@ -122,14 +145,11 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   };
   EXPECT_THROW(lauf(v->p), Abbruch);
   v->p.eingriff = nullptr;
-  EXPECT_EQ(lauf(v->p, {true, "/daten/lauf.log"}), 0);
+  const auto [status, log] = lauf_mit_protokoll(*v);
+  EXPECT_EQ(status, 0);
   // The closed record of a file still there goes with it, and the record says so.
-  const Bytes& log = v->p.inhalt("/daten/lauf.log");
-  EXPECT_NE(std::string(log.begin(), log.end())
-                .find("1 geschlossener Satz entfallen, 2 Dateien gelöscht."),
-            std::string::npos)
-      << std::string(log.begin(), log.end());
-  v->p.entferne("/daten/lauf.log");
+  EXPECT_NE(log.find("1 geschlossener Satz entfallen, 2 Dateien gelöscht."), std::string::npos)
+      << log;
   EXPECT_EQ(v->p.dateien(), richtig);
 }
 
@@ -163,15 +183,7 @@ TEST(Unterbrechung, NachDerLoeschungEinZielOhneDieUeblicheForm) {
     };
     const Dateien richtig = ungestoert(aufbau);
     auto v = dezember(aufbau);
-    bool geloescht = false;
-    v->p.eingriff = [&](const Operation& o) {
-      if (geloescht) return Eingriff{Eingriff::abbruch};
-      geloescht = o.op == Op::loeschen && o.pfad == "/daten/fl202611.dat";
-      return Eingriff{};
-    };
-    EXPECT_THROW(lauf(v->p), Abbruch);
-    v->p.eingriff = nullptr;
-    ASSERT_TRUE(v->gibt(journalname));
+    nach_der_loeschung_anhalten(*v, "/daten/fl202611.dat");
     EXPECT_EQ(lauf(v->p), 0);
     EXPECT_EQ(v->p.dateien(), richtig);
   }
@@ -183,16 +195,7 @@ TEST(Unterbrechung, NachDerLoeschungEinZielOhneDieUeblicheForm) {
 TEST(Unterbrechung, EineAndereSchreibweiseNachDemAbbruch) {
   auto v =
       dezember([&](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
-  // Stopped right after the past file was deleted, before the journal went.
-  bool geloescht = false;
-  v->p.eingriff = [&](const Operation& o) {
-    if (geloescht) return Eingriff{Eingriff::abbruch};
-    geloescht = o.op == Op::loeschen && o.pfad == "/daten/FL202611.DAT";
-    return Eingriff{};
-  };
-  EXPECT_THROW(lauf(v->p), Abbruch);
-  v->p.eingriff = nullptr;
-  ASSERT_TRUE(v->gibt(journalname));
+  nach_der_loeschung_anhalten(*v, "/daten/FL202611.DAT");
   v->datei("fl202611.dat", saetze({faelsatz(7, "20261107"), faelsatz(8, "20261108", "9")}));
   ASSERT_EQ(lauf(v->p), 0);
   const auto heute = feldwerte(v->inhalt("FL202612.DAT"), stanr);
