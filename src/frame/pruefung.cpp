@@ -110,21 +110,6 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
         befund(f);
       }
     }
-    // What the next run would end with, found by carrying it out over an overlay of its own:
-    // a past file that may not be deleted, a directory files may not be created in. Said once
-    // when a finding above names it already.
-    try {
-      Ueberlagerung lauf(echt, k.pfad);
-      Bericht still;
-      reorganisieren(lauf, k, still);
-    } catch (const Fehler& f) {
-      const std::string was = f.what();
-      if (std::none_of(b.zeilen.begin(), b.zeilen.end(),
-                       [&](const std::string& z) { return z.find(was) != std::string::npos; }))
-        b.zeilen.push_back("Der nächste Lauf endet mit Code " + std::to_string(f.code()) + ": " +
-                           was + ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) +
-                           ".");
-    }
     for (const auto& [monat, namen] : monate) {
       if (namen.size() < 2) continue;
       std::string liste;
@@ -132,6 +117,20 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       b.zeilen.push_back(liste +
                          ": mehrere Schreibweisen eines Monats; jede ist eine eigene "
                          "Datei (eine vergangene wird jede für sich übertragen).");
+    }
+    // What the next run would end with, found by carrying the rest of it out over the same
+    // overlay, its journal already done above: a past file that may not be deleted, a
+    // directory files may not be created in. Said once when a finding above names it already.
+    try {
+      Bericht still;
+      reorganisieren(u, k, still);
+    } catch (const Fehler& f) {
+      const std::string was = f.what();
+      if (std::none_of(b.zeilen.begin(), b.zeilen.end(),
+                       [&](const std::string& z) { return z.find(was) != std::string::npos; }))
+        b.zeilen.push_back("Der nächste Lauf endet mit Code " + std::to_string(f.code()) + ": " +
+                           was + ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) +
+                           ".");
     }
   } catch (const Fehler& f) {
     fehler = f.what();

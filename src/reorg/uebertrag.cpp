@@ -171,13 +171,6 @@ std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
   return saetze;
 }
 
-// Whether none of the past files still there has an open record.
-bool ohne_offene(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da) {
-  for (std::size_t i = 0; i < j.quellen.size(); ++i)
-    if (da[i] && !offene_von(dv, j.ziel, j.quellen[i]).empty()) return false;
-  return true;
-}
-
 // After the deletions had begun, the past files still there go with their closed records and
 // an incomplete trailing part, which the report tells as for any past file; their open
 // records were carried by the stopped run.
@@ -209,6 +202,7 @@ bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>
   std::vector<char> vorhanden;
   const auto steht_bei = [&](std::uint64_t pos, const std::vector<char>& saetze) {
     if (pos + saetze.size() > ende) return false;
+    if (saetze.empty()) return true;  // nothing to read, also where there is no file
     vorhanden.resize(saetze.size());
     ziel.roh_lesen(pos, vorhanden);
     return vorhanden == saetze;
@@ -253,10 +247,12 @@ void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector
   // zero bytes (a damaged past file), which the rule of the files would count to the trailing
   // part. Where nothing was carried, the file is as the journal found it: its data end as
   // recorded, an incomplete trailing part that the first record would have overwritten still
-  // there.
-  const std::uint64_t datenende = ziel.datenende();
-  if (steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
-  if (datenende <= j.ziellaenge && steht_alles(dv, j, da, ziel, anfang, anfang)) return;
+  // there; or no file at all, where the journal found none: only a carry-over of closed
+  // records alone leaves none.
+  if (ziel.offen() && steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
+  const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;
+  if (wie_gefunden && steht_alles(dv, j, da, ziel, anfang, anfang)) return;
+  if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
   throw passt_nicht(ziel.name(),
                     "die Sätze der noch vorhandenen alten Dateien stehen nicht "
                     "vollständig darin; eine fehlende alte Datei ist nicht "
@@ -321,14 +317,8 @@ void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
     // The deletions had begun, so every record was carried and on disk: only finish them, once
     // today's file is seen to hold the records of the files still there.
     Faelligkeitsdatei ziel(dv, j.ziel, false);
-    if (ziel.offen()) {
-      alles_uebertragen(dv, j, vorhanden, ziel);
-      ziel.schliessen();
-    } else if (j.ziellaenge > 0 || !ohne_offene(dv, j, vorhanden)) {
-      // Today's file is there before the first deletion whenever there was anything to carry
-      // into it; only a carry-over of closed records alone leaves none.
-      throw passt_nicht(j.ziel, "die Datei fehlt");
-    }
+    alles_uebertragen(dv, j, vorhanden, ziel);
+    ziel.schliessen();
     geschlossene_melden(dv, j, vorhanden, bericht);
     abschliessen(dv, j, bericht);
     return;

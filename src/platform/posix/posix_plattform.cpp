@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -177,8 +178,9 @@ int startfehler(const std::string& pfad, const struct stat& st, std::string& gru
 
 // Signals the program sets aside, with their dispositions before, for the main menu.
 constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};
-struct sigaction (&vorher())[std::size(beiseite)] {
-  static struct sigaction vorher[std::size(beiseite)]{};
+using Dispositionen = std::array<struct sigaction, std::size(beiseite)>;
+Dispositionen& vorher() {
+  static Dispositionen vorher{};
   return vorher;
 }
 
@@ -398,7 +400,7 @@ void PosixPlattform::ausfuehren(const std::string& programm) {
   std::fflush(nullptr);
   char* argv[] = {const_cast<char*>(programm.c_str()), nullptr};
   // The menu gets the dispositions the program was given.
-  struct sigaction jetzt[std::size(beiseite)]{};
+  Dispositionen jetzt{};
   for (std::size_t i = 0; i < std::size(beiseite); ++i)
     ::sigaction(beiseite[i], &vorher()[i], &jetzt[i]);
   ::execv(pfad.c_str(), argv);

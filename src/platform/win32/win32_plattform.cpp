@@ -150,23 +150,30 @@ void Win32Plattform::umbenennen(const std::string& alt, const std::string& neu) 
     throw systemfehler("umbenennen", alt, ::GetLastError());
 }
 
+namespace {
+
+// The file system matches any case; the spelling it keeps is the entry's, for the reports.
+void schreibweise_merken(Datei& datei, const std::wstring& name, const std::string& pfad) {
+  WIN32_FIND_DATAW eintrag{};
+  const HANDLE suche = ::FindFirstFileW(name.c_str(), &eintrag);
+  if (suche == INVALID_HANDLE_VALUE) return;
+  ::FindClose(suche);
+  const std::string gefunden = schmal(eintrag.cFileName);
+  if (gefunden != pfad.substr(pfad.find_last_of("\\/") + 1)) datei.mit_schreibweise(gefunden);
+}
+
+}  // namespace
+
 std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anlegen,
-                                               Schreibweise) {
+                                               Schreibweise s) {
   const std::wstring name = breit(pfad);
   // Twice at most: a file that another program creates between the two calls is opened.
   for (int versuch = 0; versuch < 2; ++versuch) {
     const Geoeffnet g = oeffne_mit_rueckfall(name);
     if (g.griff != INVALID_HANDLE_VALUE) {
       auto datei = als_datei(g, pfad);
-      // The file system matches any case; the spelling it keeps is the entry's, for reports.
-      WIN32_FIND_DATAW eintrag{};
-      if (const HANDLE suche = ::FindFirstFileW(name.c_str(), &eintrag);
-          suche != INVALID_HANDLE_VALUE) {
-        ::FindClose(suche);
-        const std::string gefunden = schmal(eintrag.cFileName);
-        if (gefunden != pfad.substr(pfad.find_last_of("\\/") + 1))
-          datei->mit_schreibweise(gefunden);
-      }
+      // A name read from the directory is spelled as it is there already.
+      if (s == Schreibweise::beliebig) schreibweise_merken(*datei, name, pfad);
       return datei;
     }
     // ERROR_PATH_NOT_FOUND (76) and every other failure; a missing file is none.
