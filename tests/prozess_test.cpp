@@ -42,6 +42,10 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--log=stam.DAT", 2, "stam.DAT ist ein Name der Datendateien"},
       {"--log=../daten/fl202612.dat", 2, "fl202612.dat ist ein Name der Datendateien"},
       {"--log FAELREORG.JRN", 2, "FAELREORG.JRN ist ein Name der Datendateien"},
+      {"--confirm-date=31.02.2026", 2, "--confirm-date braucht das heutige Datum als TT.MM.JJJJ"},
+      {"--confirm-date=1.1.2000", 2, "--confirm-date braucht das heutige Datum als TT.MM.JJJJ"},
+      {"--confirm-date=01.01.2000", 2, "bestätigt nicht das heutige Datum"},
+      {"--check --confirm-date=01.01.2000", 2, "--confirm-date gilt nicht mit --check"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
@@ -161,6 +165,50 @@ TEST(Programm, HeutigesDatumAusDerOrtszeit) {
   EXPECT_EQ(e.status, 0) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find("uebertragen,FL200503.DAT,FL200501.DAT"), std::string::npos)
       << e.ausgabe;
+}
+
+TEST(Programm, FalscheUhrWirdAbgewiesen) {
+  // The sample of 25.12.2026 with an entry kept since 1998, reorganised on that day; then a
+  // start with the clock reset to 2000 and one with the clock years ahead.
+  if (bash("faketime -f '+0d' true").status != 0) FAEL_UEBERSPRINGEN("faketime fehlt");
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad(), "2026-12-25");
+  ASSERT_EQ(bash(im(v,
+                    "printf '%-20s%-8s%-1s%-15s%-12s%-20s%-10s%-10s%-236s%s' 'Dauer seit 1998' "
+                    "V-1998 K monatlich 1,00 Beitrag 01.01.1998 31.12.2030 '' 1 >> stam.DAT"))
+                .status,
+            0);
+  const auto am = [&](const std::string& tag, const std::string& argumente = "") {
+    // NO_FAKE_STAT: the files keep the times they were written at, as under a wrong clock.
+    return bash(im(v, "TZ=UTC NO_FAKE_STAT=1 faketime '" + tag + " 12:00:00' " +
+                          in_anfuehrung(programm) + " --no-menu " + argumente +
+                          " 2>&1 >/dev/null"));
+  };
+  ASSERT_EQ(am("2026-12-25").status, 0);
+  const auto nach_dem_lauf = inhalt(v.pfad());
+  struct Fall {
+    std::string tag, meldung;
+  };
+  const Fall faelle[] = {
+      {"2000-01-01",
+       "Das Datum 01.01.2000 liegt vor dem letzten Lauf: FL202712.DAT ist schon "
+       "geplant"},
+      {"2031-06-02", "Das Datum 02.06.2031 liegt mehr als ein Jahr nach dem letzten Lauf"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.tag);
+    const Ergebnis e = am(f.tag);
+    EXPECT_EQ(e.status, 91);
+    EXPECT_NE(e.ausgabe.find("faelreorg: Code 91: " + f.meldung), std::string::npos) << e.ausgabe;
+    EXPECT_EQ(inhalt(v.pfad()), nach_dem_lauf);
+    const Ergebnis vorschau = am(f.tag, "--dry-run --format=csv");
+    EXPECT_EQ(vorschau.status, 91) << vorschau.ausgabe;
+    EXPECT_EQ(inhalt(v.pfad()), nach_dem_lauf);
+  }
+  // A confirmation of another day is refused; one of the day lets the run go on.
+  EXPECT_EQ(am("2031-06-02", "--confirm-date=01.06.2031").status, 2);
+  EXPECT_EQ(inhalt(v.pfad()), nach_dem_lauf);
+  EXPECT_EQ(am("2031-06-02", "--confirm-date=02.06.2031").status, 0);
 }
 
 TEST(Programm, VorschauStimmtAufDemBeispielverzeichnis) {

@@ -11,14 +11,16 @@
 namespace fael {
 
 const char* const aufrufzeile =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
+    "                  [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --check\n"
     "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
+    "                  [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --check\n"
     "        faelreorg -h|--help | -V|--version\n"
     "\n"
@@ -31,6 +33,9 @@ const char* const hilfetext =
     "                  (für ein DOS-Hauptmenü im Emulator, Startskripte, cron)\n"
     "  --log=DATEI     den Bericht jedes Laufs an DATEI anhängen (ab 1 MiB wird sie zu\n"
     "                  DATEI.1 und beginnt neu)\n"
+    "  --confirm-date=TT.MM.JJJJ\n"
+    "                  bestätigt das heutige Datum, wo es dem Verzeichnis widerspricht\n"
+    "                  (Code 91); gilt nur an diesem Tag\n"
     "  --dry-run       zeigt Schritt für Schritt, was der Lauf täte, und verändert nichts\n"
     "  --format=csv    die Vorschau als CSV (RFC 4180) für Skripte; --format=excel als CSV\n"
     "                  mit Semikolon für eine Tabellenkalkulation; --format=tabelle ist der\n"
@@ -63,8 +68,34 @@ const char* const hilfetext =
     "      nicht starten lässt)\n"
     "  76  Pfad fehlt (auch ein gelöschtes aktuelles Verzeichnis)\n"
     "  90  das Journal faelreorg.jrn passt nicht zu den Dateien; es wurde nichts verändert\n"
+    "  91  das heutige Datum widerspricht dem Verzeichnis (Uhr falsch gestellt?); es wurde\n"
+    "      nichts verändert\n"
     "  99  anderer Fehler des Betriebssystems\n"
     "Die Vorschau endet mit dem Status, mit dem der Lauf enden würde. Siehe faelreorg(1).\n";
+
+namespace {
+
+// TT.MM.JJJJ, a date of the calendar.
+std::optional<Datum> datum_lesen(const std::string& text) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return std::nullopt;
+  int teile[3] = {};
+  for (std::size_t i = 0, t = 0; i < text.size(); ++i) {
+    if (i == 2 || i == 5) {
+      ++t;
+      continue;
+    }
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    teile[t] = teile[t] * 10 + (text[i] - '0');
+  }
+  const Datum d{teile[0], teile[1], teile[2]};
+  constexpr int tage[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.monat < 1 || d.monat > 12 || d.tag < 1 || d.tag > tage[d.monat - 1]) return std::nullopt;
+  const bool schaltjahr = (d.jahr % 4 == 0 && d.jahr % 100 != 0) || d.jahr % 400 == 0;
+  if (d.monat == 2 && d.tag == 29 && !schaltjahr) return std::nullopt;
+  return d;
+}
+
+}  // namespace
 
 Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   Aufruf a;
@@ -94,7 +125,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     }
     const std::string name = arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
     if (!gesehen.insert(name).second) return falsch(name + " zweimal angegeben");
-    const bool braucht_wert = name == "--format" || name == "--log";
+    const bool braucht_wert = name == "--format" || name == "--log" || name == "--confirm-date";
     if (mit_wert && !braucht_wert) return falsch(name + " nimmt keinen Wert");
     if (braucht_wert && !mit_wert) {
       if (i + 1 >= argumente.size()) return falsch(name + " braucht einen Wert");
@@ -130,6 +161,11 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
         return falsch("--log=" + wert + ": " + datei +
                       " ist ein Name der Datendateien; das Protokoll braucht einen eigenen");
       a.logdatei = wert;
+    } else if (name == "--confirm-date") {
+      a.datum_bestaetigt = datum_lesen(wert);
+      if (!a.datum_bestaetigt)
+        return falsch("--confirm-date braucht das heutige Datum als TT.MM.JJJJ, nicht '" + wert +
+                      "'");
     } else {
       return falsch("unbekannte Option '" + arg + "'");
     }
@@ -141,6 +177,8 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   if (log && (dry_run || check))
     return falsch("--log gilt nur für den Lauf selbst, nicht mit --dry-run oder --check");
   if (check && !a.hauptmenue) return falsch("--no-menu gilt nicht mit --check");
+  if (check && a.datum_bestaetigt)
+    return falsch("--confirm-date gilt nicht mit --check, das jeden Widerspruch nennt");
   a.art = dry_run ? Aufruf::vorschau : check ? Aufruf::pruefung : Aufruf::lauf;
   return a;
 }

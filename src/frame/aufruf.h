@@ -1,5 +1,6 @@
 #pragma once
 // The command line of faelreorg.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct Aufruf {
   Vorschauformat format = Vorschauformat::tabelle;
   bool hauptmenue = true;
   std::string logdatei;
+  std::optional<Datum> datum_bestaetigt;  // --confirm-date=TT.MM.JJJJ
   std::string fehler;  // for falsch: what is wrong, in German
 };
 

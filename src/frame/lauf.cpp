@@ -8,6 +8,7 @@
 #include "files/stammdatei.h"
 #include "frame/bildschirme.h"
 #include "frame/laufbericht.h"
+#include "reorg/datumsabgleich.h"
 #include "reorg/erhebung.h"
 #include "reorg/erzeugung.h"
 #include "reorg/planung.h"
@@ -20,12 +21,14 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   Datenverzeichnis dv(plattform, k.pfad);
   // Two workstations starting the menu over one shared directory run one after the other.
   if (!dv.sperren(false, wartet)) bericht.keine_sperre();
+  const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
+  // Before anything is changed, also the journal of a stopped run.
+  datum_abgleichen(dv, fenster, k.heute, k.datum_bestaetigt, bericht);
   bericht.abschnitt(Abschnitt::fortsetzung);
   wiederherstellen(dv, bericht);
 
   bericht.abschnitt(Abschnitt::planung);
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
-  const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
   erzeuge(dv, stam, plane(stam, fenster, bericht), bericht);
 
   bericht.abschnitt(Abschnitt::erhebung);
@@ -66,7 +69,8 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
   try {
     const std::string pfad = plattform.arbeitsverzeichnis();
     verzeichnis = pfad.empty() ? std::string(1, plattform.trenner()) : pfad;
-    const Laufkontext k = laufkontext(pfad, plattform.heute());
+    Laufkontext k = laufkontext(pfad, plattform.heute());
+    k.datum_bestaetigt = optionen.datum_bestaetigt;
     banner(b);
     reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); });
     if (!optionen.hauptmenue) {

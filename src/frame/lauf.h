@@ -20,6 +20,7 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
 struct Laufoptionen {
   bool hauptmenue = true;  // false: end after the work, without the hand-over
   std::string logdatei;    // where the record of the run is appended, "" for none
+  bool datum_bestaetigt = false;  // today's date confirmed against the directory's evidence
 };
 
 // Returns the exit status: 0 after the work without the main menu, or when the hand-over

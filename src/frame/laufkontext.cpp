@@ -16,6 +16,7 @@ Laufkontext laufkontext(const std::string& pfad, const Datum& heute) {
   const std::string text = datumstext(heute);
   Laufkontext k;
   k.pfad = pfad;
+  k.heute = heute;
   k.monat = text.substr(0, 2);
   k.jahr = text.substr(6, 4);
   k.monatnr = static_cast<float>(zahlwert(k.monat));

@@ -12,6 +12,9 @@ struct Laufkontext {
   std::string jahr;   // four characters, 2003
   float monatnr = 0;
   float jahrnr = 0;
+  // The whole date, for nothing but its check against the directory and the messages of it.
+  Datum heute{};
+  bool datum_bestaetigt = false;  // a person confirmed it (--confirm-date)
 };
 
 // Today's date as the text MM-DD-YYYY, built from the date's numbers.

@@ -8,11 +8,25 @@
 #include "frame/pruefung.h"
 #include "frame/vorschau.h"
 #include "platform/system.h"
+#include "reorg/datumsabgleich.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
   auto plattform = fael::system_plattform();
-  const fael::Aufruf a = fael::aufruf_lesen(std::vector<std::string>(argv + 1, argv + argc));
+  fael::Aufruf a = fael::aufruf_lesen(std::vector<std::string>(argv + 1, argv + argc));
+  // A confirmation holds for the day it names only: one left in a script confirms nothing.
+  if (a.datum_bestaetigt) {
+    try {
+      const fael::Datum heute = plattform->heute();
+      if (fael::datum_text(heute) != fael::datum_text(*a.datum_bestaetigt)) {
+        a.art = fael::Aufruf::falsch;
+        a.fehler = "--confirm-date=" + fael::datum_text(*a.datum_bestaetigt) +
+                   " bestätigt nicht das heutige Datum " + fael::datum_text(heute);
+      }
+    } catch (const fael::Fehler&) {
+      // The run meets the same failure of the clock and reports it.
+    }
+  }
   const auto aus = [&](std::string_view text) { return plattform->text_ausgeben(false, text); };
   // Help and version are the output asked for: a failure to write them is a failure.
   const auto antwort = [&](const std::string& text) {
@@ -38,7 +52,9 @@ int main(int argc, char** argv) {
       };
       const int status =
           a.art == fael::Aufruf::vorschau
-              ? fael::vorschau(*plattform, {a.format, a.hauptmenue, wartet}, aus, fehler)
+              ? fael::vorschau(*plattform,
+                               {a.format, a.hauptmenue, wartet, a.datum_bestaetigt.has_value()},
+                               aus, fehler)
               : fael::pruefen(*plattform, aus, fehler, wartet);
       if (status == fael::ausgabe_fehlgeschlagen)
         plattform->text_ausgeben(
@@ -51,5 +67,6 @@ int main(int argc, char** argv) {
     case fael::Aufruf::lauf:
       break;
   }
-  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei}));
+  plattform->beenden(
+      fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value()}));
 }

@@ -139,7 +139,8 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
   const auto druck = vorschaudruck(optionen.format, schreibe);
   Vorschauschritte schritte(*druck);
   try {
-    const Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
+    Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
+    k.datum_bestaetigt = optionen.datum_bestaetigt;
     druck->anfang(k.pfad.empty() ? "/" : k.pfad, heutige_datei(echt, k));
     Ueberlagerung ueberlagerung(echt, k.pfad);
     reorganisieren(ueberlagerung, k, schritte, optionen.wartet);

@@ -19,8 +19,9 @@ enum class Vorschauformat {
 
 struct Vorschauoptionen {
   Vorschauformat format = Vorschauformat::tabelle;
-  bool hauptmenue = true;        // whether the run would hand over to the main menu
-  std::function<void()> wartet;  // called when a reorganisation holds the directory
+  bool hauptmenue = true;         // whether the run would hand over to the main menu
+  std::function<void()> wartet;   // called when a reorganisation holds the directory
+  bool datum_bestaetigt = false;  // whether the run's date is confirmed (--confirm-date)
 };
 
 // Hands the preview, piece by piece, to schreibe (false: the output failed, and the preview

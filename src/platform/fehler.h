@@ -21,6 +21,7 @@ inline constexpr int zugriff_verweigert = 75;  // access denied
 inline constexpr int pfad_fehlt = 76;          // directory path does not exist
 // Codes of our own, outside the table above.
 inline constexpr int journal_widerspruch = 90;  // carry-over journal does not fit the files
+inline constexpr int datum_widerspruch = 91;    // today's date contradicts the directory
 inline constexpr int unbekannt = 99;            // any other operating-system failure
 }  // namespace code
 

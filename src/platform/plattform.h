@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ class Plattform {
   virtual std::vector<std::string> eintraege(const std::string& verzeichnis) = 0;
   // Deletes a file. Missing: code 53; read-only or a directory: 75.
   virtual void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) = 0;
+  // The local date on which the file (named as spelled) was last written; nullopt when it is
+  // missing or its system keeps no such time.
+  virtual std::optional<Datum> geschrieben_am(const std::string& pfad) = 0;
   // Gives a file another name, replacing a file of that name.
   virtual void umbenennen(const std::string& alt, const std::string& neu) = 0;
   // Makes creations and deletions in the directory durable.

@@ -39,6 +39,9 @@ class Bericht {
   virtual void journal_verworfen() {}
   virtual void journal_fortgesetzt(const std::string& /*ziel*/,
                                    const std::vector<std::string>& /*quellen*/) {}
+  // The directory holds no data file at all (no stam.DAT, no month file, no journal): perhaps
+  // the wrong directory, or a network drive that is not mounted.
+  virtual void ohne_datendateien() {}
   virtual void stammdatei_angelegt() {}
   virtual void nicht_planbar(const NichtPlanbar&) {}
   // An entry planned although a date of it is no readable date: its text was split by the
@@ -46,6 +49,9 @@ class Bericht {
   virtual void datum_unlesbar(const NichtPlanbar&) {}
   virtual void neu(const std::string& /*datei*/, std::span<const char> /*satz*/) {}
   virtual void leer_geloescht(const std::string& /*datei*/) {}
+  // A month file under a second spelling with exactly the bytes of the first (copied twice):
+  // one file, carried once; the copy is deleted.
+  virtual void kopie_geloescht(const std::string& /*kopie*/, const std::string& /*original*/) {}
   virtual void uebertragen(const std::string& /*quelle*/, const std::string& /*ziel*/,
                            std::span<const char> /*satz*/) {}
   virtual void entfaellt(const std::string& /*quelle*/, std::span<const char> /*satz*/) {}

@@ -1,7 +1,10 @@
 #include "reorg/journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+#include "files/datenverzeichnis.h"
 
 namespace fael {
 
@@ -23,7 +26,8 @@ std::string hex(std::uint64_t wert) {
 }
 
 bool gueltiger_name(std::string_view name) {
-  return !name.empty() && name.find_first_of(std::string_view("\n/\\\0", 4)) == std::string_view::npos;
+  return !name.empty() &&
+         name.find_first_of(std::string_view("\n/\\\0", 4)) == std::string_view::npos;
 }
 
 // Whether an unfinished last line can be the beginning of a line of the journal.
@@ -98,6 +102,17 @@ GelesenesJournal dekodieren(std::string_view text) {
   }
   if (ziel) g.zustand = GelesenesJournal::gueltig;
   return g;
+}
+
+std::optional<GelesenesJournal> journal_lesen(Datenverzeichnis& dv) {
+  auto datei = dv.oeffnen(journalname, false);
+  if (!datei) return std::nullopt;
+  // A journal names at most every past file since 1999; anything far larger is not one.
+  constexpr std::uint64_t groesstes = 1 << 20;
+  std::string text(static_cast<std::size_t>(std::min(datei->laenge(), groesstes + 1)), '\0');
+  text.resize(datei->lesen(0, text));
+  datei->schliessen();
+  return text.size() > groesstes ? GelesenesJournal{} : dekodieren(text);
 }
 
 }  // namespace fael

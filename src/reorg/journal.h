@@ -5,6 +5,7 @@
 // finds a journal finishes that carry-over first, so that a run stopped at any point is
 // neither lost nor repeated.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,9 @@ struct GelesenesJournal {
   Journal journal;  // when gueltig
 };
 GelesenesJournal dekodieren(std::string_view text);
+
+class Datenverzeichnis;
+// The journal of the directory as read back; nullopt when there is none.
+std::optional<GelesenesJournal> journal_lesen(Datenverzeichnis& dv);
 
 }  // namespace fael

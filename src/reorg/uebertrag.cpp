@@ -283,14 +283,9 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
 }
 
 void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
-  auto datei = dv.oeffnen(journalname, false);
-  if (!datei) return;
-  // A journal names at most every past file since 1999; anything far larger is not one.
-  constexpr std::uint64_t groesstes = 1 << 20;
-  std::string text(static_cast<std::size_t>(std::min(datei->laenge(), groesstes + 1)), '\0');
-  text.resize(datei->lesen(0, text));
-  datei->schliessen();
-  const GelesenesJournal g = text.size() > groesstes ? GelesenesJournal{} : dekodieren(text);
+  const std::optional<GelesenesJournal> gelesen = journal_lesen(dv);
+  if (!gelesen) return;
+  const GelesenesJournal& g = *gelesen;
   if (g.zustand == GelesenesJournal::zerrissen) {
     // Torn while it was written: nothing of its carry-over has happened yet.
     bericht.journal_verworfen();

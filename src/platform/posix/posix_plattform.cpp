@@ -260,6 +260,17 @@ Zeitpunkt PosixPlattform::jetzt() {
   return {{t.tm_mday, t.tm_mon + 1, t.tm_year + 1900}, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
+std::optional<Datum> PosixPlattform::geschrieben_am(const std::string& pfad) {
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw systemfehler("laenge", pfad, errno);
+  }
+  std::tm t{};
+  if (!S_ISREG(st.st_mode) || ::localtime_r(&st.st_mtime, &t) == nullptr) return std::nullopt;
+  return Datum{t.tm_mday, t.tm_mon + 1, t.tm_year + 1900};
+}
+
 void PosixPlattform::umbenennen(const std::string& alt, const std::string& neu) {
   if (::rename(alt.c_str(), neu.c_str()) == 0) return;
   const int fehler = errno;

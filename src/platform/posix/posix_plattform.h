@@ -28,6 +28,7 @@ class PosixPlattform final : public Plattform {
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   // Like a read-only file on the PC, a file without write permission cannot be deleted (75).
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
+  std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
   // flock on the directory itself; released when the process ends or is replaced. Where the

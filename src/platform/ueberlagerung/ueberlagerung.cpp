@@ -234,6 +234,15 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
   return datei;
 }
 
+std::optional<Datum> Ueberlagerung::geschrieben_am(const std::string& pfad) {
+  std::string name;
+  if (!im_verzeichnis(pfad, name)) return echt_.geschrieben_am(pfad);
+  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
+  if (vorhanden.empty()) return std::nullopt;
+  if (inhalt_.contains(vorhanden)) return echt_.heute();
+  return echt_.geschrieben_am(pfad);
+}
+
 std::vector<std::string> Ueberlagerung::eintraege(const std::string& verzeichnis) {
   if (verzeichnis != verzeichnis_) return echt_.eintraege(verzeichnis);
   namen_laden();

@@ -36,6 +36,8 @@ class Ueberlagerung final : public Plattform {
   Datum heute() override { return echt_.heute(); }
   Zeitpunkt jetzt() override { return echt_.jetzt(); }
   // Nothing the run does is renamed; kept aside like every change.
+  // What the run wrote here was written today; the rest as the real file says.
+  std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string&) override {
     throw Fehler(code::unbekannt, "umbenennen in der Vorschau: " + alt);
   }

@@ -145,6 +145,22 @@ Zeitpunkt Win32Plattform::jetzt() {
   return {{t.wDay, t.wMonth, t.wYear}, t.wHour, t.wMinute, t.wSecond};
 }
 
+std::optional<Datum> Win32Plattform::geschrieben_am(const std::string& pfad) {
+  WIN32_FILE_ATTRIBUTE_DATA daten{};
+  FILETIME ortszeit{};
+  SYSTEMTIME t{};
+  if (!::GetFileAttributesExW(breit(pfad).c_str(), GetFileExInfoStandard, &daten)) {
+    const DWORD fehler = ::GetLastError();
+    if (fehler == ERROR_FILE_NOT_FOUND || fehler == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    throw systemfehler("laenge", pfad, fehler);
+  }
+  if ((daten.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      !::FileTimeToLocalFileTime(&daten.ftLastWriteTime, &ortszeit) ||
+      !::FileTimeToSystemTime(&ortszeit, &t))
+    return std::nullopt;
+  return Datum{t.wDay, t.wMonth, t.wYear};
+}
+
 void Win32Plattform::umbenennen(const std::string& alt, const std::string& neu) {
   if (!::MoveFileExW(breit(alt).c_str(), breit(neu).c_str(), MOVEFILE_REPLACE_EXISTING))
     throw systemfehler("umbenennen", alt, ::GetLastError());

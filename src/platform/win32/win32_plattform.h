@@ -23,6 +23,7 @@ class Win32Plattform final : public Plattform {
   char trenner() const override { return '\\'; }
   Datum heute() override;
   Zeitpunkt jetzt() override;
+  std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
 
   // Besides the failures of opening: 76 when the directory does not exist (also without

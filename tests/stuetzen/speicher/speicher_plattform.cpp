@@ -75,6 +75,7 @@ class SpeicherDatei : public Datei {
     p_.pruefe({Op::kuerzen, pfad_, laenge});
     if (z_ == Zugriff::nur_lesen) throw Fehler(code::zugriff_verweigert, "nur Lesezugriff");
     b_->resize(laenge, '\0');
+    p_.schreibdatum_[b_] = p_.datum;
     if (!pfad_.empty()) p_.offene_inhalte_[b_].push_back({true, laenge, {}});
   }
   void sichern() override {
@@ -95,6 +96,7 @@ class SpeicherDatei : public Datei {
     if (daten.empty()) return;
     if (b_->size() < offset + daten.size()) b_->resize(offset + daten.size(), '\0');
     std::memcpy(b_->data() + offset, daten.data(), daten.size());
+    p_.schreibdatum_[b_] = p_.datum;
     if (!pfad_.empty())
       p_.offene_inhalte_[b_].push_back(
           {false, offset, SpeicherPlattform::Bytes(daten.begin(), daten.end())});
@@ -299,6 +301,7 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
     ordner_beschreibbar(pfad);
     pruefe({Op::anlegen, pfad});
     it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
+    schreibdatum_[it->second.bytes] = datum;
     neu = true;
     offene_eintraege_.push_back({pfad, it->second.bytes});
   }
@@ -358,6 +361,20 @@ void SpeicherPlattform::loeschen(const std::string& pfad, Schreibweise s) {
 
 void SpeicherPlattform::loeschen_pruefen(const std::string& pfad, Schreibweise s) {
   loeschbar(pfad, s);
+}
+
+void SpeicherPlattform::geschrieben(const std::string& pfad, Datum am) {
+  const auto it = finde(pfad, Schreibweise::genau);
+  if (it == knoten_.end() || !it->second.bytes) throw Fehler(code::nicht_gefunden, pfad);
+  schreibdatum_[it->second.bytes] = am;
+}
+
+std::optional<Datum> SpeicherPlattform::geschrieben_am(const std::string& pfad) {
+  const auto it = finde(pfad, Schreibweise::genau);
+  if (it == knoten_.end() || !it->second.bytes) return std::nullopt;
+  const auto d = schreibdatum_.find(it->second.bytes);
+  if (d == schreibdatum_.end()) return std::nullopt;
+  return d->second;
 }
 
 void SpeicherPlattform::umbenennen(const std::string& alt, const std::string& neu) {

@@ -85,6 +85,9 @@ class SpeicherPlattform : public Plattform {
   void entferne(const std::string& pfad);
   void nur_lesen(const std::string& pfad, bool an = true);
   void kein_zugriff(const std::string& pfad, bool an = true);  // opening fails with 75
+  // When a file was last written. Files the run writes get the clock's date; those set up by
+  // the test have none unless given here.
+  void geschrieben(const std::string& pfad, Datum am);
   bool gibt(const std::string& pfad) const;
   const Bytes& inhalt(const std::string& pfad) const;
   std::map<std::string, Bytes> dateien() const;  // every file, by path
@@ -106,6 +109,7 @@ class SpeicherPlattform : public Plattform {
   char trenner() const override { return '/'; }
   Datum heute() override { return datum; }
   Zeitpunkt jetzt() override { return {datum, 12, 0, 0}; }
+  std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
                                  Schreibweise s = Schreibweise::beliebig) override;
@@ -161,6 +165,7 @@ class SpeicherPlattform : public Plattform {
   std::vector<Eintragsaenderung> offene_eintraege_;
   std::map<std::shared_ptr<Bytes>, std::vector<Inhaltsaenderung>> offene_inhalte_;
   void vergiss_offene(const std::string& pfad);
+  std::map<std::shared_ptr<Bytes>, Datum> schreibdatum_;
   int offen_ = 0;
   friend class SpeicherDatei;
 };

@@ -1,0 +1,175 @@
+// Today's date against the directory: a clock set back or ahead is refused before anything is
+// changed (code 91), and the directory's normal lives (daily, monthly, pauses, new
+// installations, old file times) never are.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/lauf.h"
+#include "frame/pruefung.h"
+#include "frame/vorschau.h"
+#include "reorg/datumsabgleich.h"
+#include "reorg/journal.h"
+#include "testdaten.h"
+
+namespace fael::test {
+namespace {
+
+using Dateien = std::map<std::string, Bytes>;
+
+const Laufoptionen ohne_menue{false, {}, false};
+
+// A small installation: monthly entries (one since 1998, as in a long-kept directory), one
+// quarterly, one yearly, and past files with open records.
+std::unique_ptr<Verzeichnis> dezember_2026() {
+  auto v = std::make_unique<Verzeichnis>(Datum{25, 12, 2026});
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.1998", "31.12.2030"},
+                                  {"viertelj\x84hrlich", "15.11.2024", "31.12.2030"},
+                                  {"j\x84hrlich", "20.03.2020", "31.12.2031"}}));
+  v->datei("FL202610.DAT", saetze({faelsatz(2, "20261001"), faelsatz(2, "20261001", "9")}));
+  v->datei("FL202611.DAT", saetze({faelsatz(2, "20261101"), faelsatz(3, "20261115")}));
+  return v;
+}
+
+// The record of the run (its log), which holds the detail line of a failure.
+std::pair<int, std::string> lauf_mit_bericht(Verzeichnis& v, bool bestaetigt = false) {
+  const int status = lauf(v.p, {false, "/daten/lauf.log", bestaetigt});
+  std::string text;
+  if (v.gibt("lauf.log")) {
+    const Bytes& b = v.inhalt("lauf.log");
+    text.assign(b.begin(), b.end());
+    v.p.entferne("/daten/lauf.log");
+  }
+  return {status, text};
+}
+
+TEST(Datumsabgleich, FalscheUhrAendertNichts) {
+  struct Fall {
+    const char* was;
+    Datum heute;
+    const char* beleg;
+  };
+  const Fall faelle[] = {
+      {"auf 2000 zurueckgefallen", {1, 1, 2000}, "FL202712.DAT ist schon geplant"},
+      {"ein Monat zurueck", {30, 11, 2026}, "FL202712.DAT ist schon geplant"},
+      {"viereinhalb Jahre voraus", {2, 6, 2031}, "mehr als ein Jahr nach dem letzten Lauf"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = dezember_2026();
+    ASSERT_EQ(lauf(v->p, ohne_menue), 0);
+    v->p.datum = f.heute;
+    const Dateien vorher = v->p.dateien();
+    const auto [status, bericht] = lauf_mit_bericht(*v);
+    EXPECT_EQ(status, code::datum_widerspruch);
+    EXPECT_NE(bericht.find("Das Datum " + datum_text(f.heute)), std::string::npos) << bericht;
+    EXPECT_NE(bericht.find(f.beleg), std::string::npos) << bericht;
+    EXPECT_EQ(v->p.dateien(), vorher);
+
+    // The preview and the check foresee it and change nothing either.
+    std::string text, fehler;
+    EXPECT_EQ(vorschau(
+                  v->p, {Vorschauformat::csv, false, {}},
+                  [&](std::string_view t) { return text += t, true; }, fehler),
+              code::datum_widerspruch);
+    EXPECT_NE(text.find(f.beleg), std::string::npos) << text;
+    text.clear();
+    EXPECT_EQ(pruefen(
+                  v->p, [&](std::string_view t) { return text += t, true; }, fehler),
+              1);
+    EXPECT_NE(text.find("Der nächste Lauf endet mit Code 91"), std::string::npos) << text;
+    EXPECT_EQ(v->p.dateien(), vorher);
+
+    // Once a person confirms the date, the run goes on.
+    EXPECT_EQ(lauf_mit_bericht(*v, true).first, 0);
+  }
+}
+
+TEST(Datumsabgleich, JournalInEinenSpaeterenMonat) {
+  // A run in January was stopped inside its carry-over; the clock went back to December.
+  auto v = dezember_2026();
+  v->datei(journalname, Bytes());
+  const std::string text = kodieren({"FL202701.DAT", 0, {"FL202611.DAT"}});
+  v->datei(journalname, Bytes(text.begin(), text.end()));
+  const Dateien vorher = v->p.dateien();
+  const auto [status, bericht] = lauf_mit_bericht(*v);
+  EXPECT_EQ(status, code::datum_widerspruch);
+  EXPECT_NE(bericht.find("faelreorg.jrn überträgt nach FL202701.DAT"), std::string::npos)
+      << bericht;
+  EXPECT_EQ(v->p.dateien(), vorher);
+}
+
+// Runs on the given days in turn, each on what the one before left: none may be refused.
+TEST(Datumsabgleich, RichtigeLaeufeWerdenNieAbgewiesen) {
+  struct Fall {
+    const char* was;
+    std::vector<Datum> tage;
+  };
+  const Fall faelle[] = {
+      {"taeglich ueber Monats- und Jahresende",
+       {{29, 12, 2026}, {30, 12, 2026}, {31, 12, 2026}, {1, 1, 2027}, {2, 1, 2027}}},
+      {"monatlich am Ersten",
+       {{1, 1, 2027}, {1, 2, 2027}, {1, 3, 2027}, {1, 4, 2027}, {1, 5, 2027}, {1, 6, 2027}}},
+      {"zweimal am selben Tag", {{25, 12, 2026}, {25, 12, 2026}}},
+      {"elf Monate Pause", {{25, 11, 2027}}},
+      {"ein Jahr und ein paar Tage Pause, das Fenster reicht hin", {{28, 12, 2027}}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = dezember_2026();
+    ASSERT_EQ(lauf(v->p, ohne_menue), 0);
+    for (const Datum& tag : f.tage) {
+      SCOPED_TRACE(datum_text(tag));
+      v->p.datum = tag;
+      EXPECT_EQ(lauf_mit_bericht(*v).first, 0);
+    }
+  }
+}
+
+TEST(Datumsabgleich, AlteDateizeitenUndNeueEinrichtungen) {
+  const Datum alt{3, 5, 2019};
+  // Copied from DOS media with the times of 2019, its window as the last run left it.
+  auto kopiert = dezember_2026();
+  ASSERT_EQ(lauf(kopiert->p, ohne_menue), 0);
+  for (const auto& [pfad, inhalt] : kopiert->p.dateien()) kopiert->p.geschrieben(pfad, alt);
+  kopiert->p.datum = {10, 2, 2027};
+  EXPECT_EQ(lauf(kopiert->p, ohne_menue), 0);
+
+  // A new installation: a master file written long ago, no month file yet.
+  Verzeichnis neu(Datum{25, 12, 2026});
+  neu.datei("stam.DAT", stamdatei({{"monatlich", "01.01.2026", "31.12.2030"}}));
+  neu.p.geschrieben("/daten/stam.DAT", alt);
+  EXPECT_EQ(lauf(neu.p, ohne_menue), 0);
+
+  // Only a yearly entry, due in March: after the run the last month file is March, so in
+  // June every month file lies in the past; the data were written this half year.
+  Verzeichnis selten(Datum{25, 12, 2026});
+  selten.datei("stam.DAT", stamdatei({{"j\x84hrlich", "20.03.2020", "31.12.2031"}}));
+  ASSERT_EQ(lauf(selten.p, ohne_menue), 0);
+  ASSERT_EQ(selten.faeldateien(), std::vector<std::string>{"FL202703.DAT"});
+  selten.p.datum = {15, 6, 2027};
+  EXPECT_EQ(lauf(selten.p, ohne_menue), 0);
+  // Left unused for more than a year: the date needs a person's word.
+  selten.p.datum = {16, 6, 2028};
+  const auto [status, bericht] = lauf_mit_bericht(selten);
+  EXPECT_EQ(status, code::datum_widerspruch);
+  EXPECT_NE(bericht.find("die letzte Monatsdatei ist FL202803.DAT, geschrieben wurde zuletzt am "
+                         "15.06.2027"),
+            std::string::npos)
+      << bericht;
+  EXPECT_EQ(lauf_mit_bericht(selten, true).first, 0);
+}
+
+TEST(Datumsabgleich, NurPlanbareSaetzeHinterDemFensterZaehlen) {
+  // A file beyond the window that holds nothing due in its own month is no run's plan.
+  auto v = dezember_2026();
+  v->datei("FL202903.DAT", saetze({faelsatz(2, "20261001")}));
+  v->datei("FL202904.DAT", Bytes(100, '\0'));
+  EXPECT_EQ(lauf(v->p, ohne_menue), 0);
+  v->datei("FL202905.DAT", saetze({faelsatz(2, "20290501")}));
+  EXPECT_EQ(lauf(v->p, ohne_menue), code::datum_widerspruch);
+}
+
+}  // namespace
+}  // namespace fael::test
