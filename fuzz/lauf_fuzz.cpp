@@ -6,6 +6,11 @@
 //
 // What every input must satisfy:
 // - a run ends with status 0 or a failure code of platform/fehler.h, and closes its files;
+// - a run whose date is not confirmed ends with 91 and changes nothing exactly where a month
+//   file beyond the planning window holds a record due in its own month (by
+//   datum_widerspricht(), the rule of the date check worked out apart from the program's code;
+//   the image's files carry no write times, so the rule of a clock set ahead never applies);
+//   otherwise as the run with its date confirmed, which every other check below runs;
 // - without obstacles and without a journal a run ends with 0; with a journal also 90;
 // - after a run with status 0: no due-date file of a month from 199901 to last month and no
 //   journal remain, the main menu was started, a second run changes nothing, files outside
@@ -549,21 +554,41 @@ Bild bild_lesen(Leser& l) {
 bool erlaubter_code(int status) {
   namespace c = fael::code;
   static const std::set<int> codes = {
-      c::kein_speicher,       c::nicht_gefunden,   c::geraetefehler,      c::platte_voll,
-      c::satznummer,          c::zu_viele_dateien, c::laufwerk_fehlt,     c::schreibschutz,
-      c::nicht_bereit,        c::datentraeger,     c::zugriff_verweigert, c::pfad_fehlt,
-      c::journal_widerspruch, c::unbekannt};
+      c::kein_speicher,       c::nicht_gefunden,    c::geraetefehler,      c::platte_voll,
+      c::satznummer,          c::zu_viele_dateien,  c::laufwerk_fehlt,     c::schreibschutz,
+      c::nicht_bereit,        c::datentraeger,      c::zugriff_verweigert, c::pfad_fehlt,
+      c::journal_widerspruch, c::datum_widerspruch, c::unbekannt};
   return codes.count(status) != 0;
 }
 
 constexpr int abgebrochen = -1;
 
-int lauf_bis_abbruch(SpeicherPlattform& p) {
+// The run with today's date confirmed, unless bestaetigt is false.
+int lauf_bis_abbruch(SpeicherPlattform& p, bool bestaetigt = true) {
   try {
-    return fael::lauf(p);
+    return fael::lauf(p, {true, {}, bestaetigt});
   } catch (const fael::Abbruch&) {
     return abgebrochen;
   }
+}
+
+// The date check's rule for a clock set back: a month file after the same month next year
+// holds a whole record (the zero-tail rule) whose due date lies in the file's own month.
+bool datum_widerspricht(const Bild& b) {
+  const int schluss = (b.heute.jahr + 1) * 100 + b.heute.monat;
+  for (const auto& [name, inhalt] : b.dateien) {
+    const int k = monat_des_namens(name);
+    if (k <= schluss ||
+        std::find(b.kein_zugriff.begin(), b.kein_zugriff.end(), name) != b.kein_zugriff.end())
+      continue;
+    std::size_t ende = inhalt.size();
+    while (ende > 0 && inhalt[ende - 1] == '\0') --ende;
+    const std::string text = std::to_string(k);
+    for (std::size_t pos = 0; pos + faellaenge <= ende; pos += faellaenge)
+      if (std::string_view(inhalt.data() + pos + fael::faelfelder[fael::drehdat].offset, 6) == text)
+        return true;
+  }
+  return false;
 }
 
 std::set<std::string> ganze_saetze(const Verzeichnisbild& dateien) {
@@ -936,6 +961,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     if (zweiter != 0) fehlschlag("zweiter Lauf endet mit " + statustext(zweiter));
     nach_erfolg(bezug, b, "zweiter Lauf");
     if (bezug.dateien() != nachher) fehlschlag("zweiter Lauf am selben Tag aendert Dateien");
+  }
+
+  // The date not confirmed: refused where the directory contradicts it, with nothing changed
+  // (an obstacle may fail first); otherwise the same run.
+  {
+    SpeicherPlattform u;
+    aufbauen(u, b);
+    const int status = lauf_bis_abbruch(u, false);
+    if (datum_widerspricht(b)) {
+      if (status != fael::code::datum_widerspruch && !(b.hindernis && erlaubter_code(status)))
+        fehlschlag("Lauf gegen das Verzeichnis endet mit " + statustext(status));
+      if (u.dateien() != vorher) fehlschlag("abgewiesener Lauf aendert Dateien");
+    } else if (status != bezugsstatus || u.dateien() != nachher) {
+      fehlschlag("Lauf ohne Bestaetigung endet mit " + statustext(status) + " statt " +
+                 statustext(bezugsstatus));
+    }
   }
 
   // Once the obstacle is taken away, the next run gives the files of a run on an image that

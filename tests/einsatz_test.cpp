@@ -233,7 +233,7 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   EXPECT_EQ(e.status, 1);
   for (const std::string& text :
        {monatsdatei(-2) + " endet mit 4 Bytes, die keinen ganzen Satz bilden",
-        monatsdatei(-1) + " und " + klein + ": mehrere Schreibweisen eines Monats",
+        klein + " hat dieselben Bytes wie " + monatsdatei(-1),
         monatsdatei(3) + " ist ein Verzeichnis",
         std::string("faelreorg.jrn: beim Schreiben abgebrochen")})
     EXPECT_NE(e.ausgabe.find(text), std::string::npos) << text << "\n" << e.ausgabe;

@@ -211,6 +211,33 @@ TEST(Programm, FalscheUhrWirdAbgewiesen) {
   EXPECT_EQ(am("2031-06-02", "--confirm-date=02.06.2031").status, 0);
 }
 
+TEST(Programm, AbgeschnittenesJournalNachDemUebertrag) {
+  // Killed at its second deletion, the carried records flushed in today's file; then the
+  // journal cut short by a copy tool: nobody may take it for one torn before the carry-over.
+  if (bash("strace -o /dev/null true").status != 0) FAEL_UEBERSPRINGEN("strace fehlt");
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  bash(im(v,
+          "strace -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=KILL:"
+          "when=2 " +
+              in_anfuehrung(programm) + " --no-menu >/dev/null 2>&1"));
+  ASSERT_TRUE(fs::exists(v / "faelreorg.jrn"));
+  ASSERT_EQ(bash(im(v, "truncate -s 50 faelreorg.jrn")).status, 0);
+  const auto vorher = inhalt(v.pfad());
+  const Ergebnis zeig = bash(im(v, in_anfuehrung(werkzeuge + "/faelzeig") + " faelreorg.jrn"));
+  EXPECT_NE(zeig.ausgabe.find("Abgeschnitten oder überschrieben, aber der Übertrag hatte schon "
+                              "begonnen"),
+            std::string::npos)
+      << zeig.ausgabe;
+  const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
+  EXPECT_EQ(pruefung.status, 1);
+  EXPECT_NE(pruefung.ausgabe.find("der nächste Lauf endet mit Code 90"), std::string::npos)
+      << pruefung.ausgabe;
+  EXPECT_EQ(bash(im(v, in_anfuehrung(programm) + " --dry-run >/dev/null")).status, 90);
+  EXPECT_EQ(bash(im(v, in_anfuehrung(programm) + " --no-menu >/dev/null 2>&1")).status, 90);
+  EXPECT_EQ(inhalt(v.pfad()), vorher);
+}
+
 TEST(Programm, VorschauStimmtAufDemBeispielverzeichnis) {
   Arbeitsverzeichnis v;
   beispiel(v.pfad());

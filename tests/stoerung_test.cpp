@@ -203,6 +203,17 @@ std::unique_ptr<Verzeichnis> szenario_ohne_altdateien() {
   return v;
 }
 
+// szenario() copied twice in part, as a DOS directory copied over itself in another letter
+// case: a past month and a window month (its torn tail included) under a second spelling
+// with the same bytes, and a past month under a second spelling with other bytes.
+std::unique_ptr<Verzeichnis> szenario_mit_kopien() {
+  auto v = szenario();
+  v->datei("fl200501.dat", v->inhalt("FL200501.DAT"));
+  v->datei("Fl200504.DAT", v->inhalt("FL200504.DAT"));
+  v->datei("fl200502.dat", saetze({faelsatz(9, "20050210")}));
+  return v;
+}
+
 // How many seeds the models that draw what survives get: FAEL_SAATEN, 8 unless set.
 std::uint32_t saaten() {
   const char* umgebung = std::getenv("FAEL_SAATEN");
@@ -210,7 +221,8 @@ std::uint32_t saaten() {
 }
 
 using Aufbau = std::unique_ptr<Verzeichnis> (*)();
-const Aufbau aufbauten[] = {&szenario, &szenario_ohne_heutige_datei, &szenario_ohne_altdateien};
+const Aufbau aufbauten[] = {&szenario, &szenario_ohne_heutige_datei, &szenario_ohne_altdateien,
+                            &szenario_mit_kopien};
 
 // Whether an operation changes what is in the directory or on disk; a power loss before any
 // other operation leaves what one before the changing operation ahead of it leaves.

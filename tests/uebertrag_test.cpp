@@ -118,6 +118,26 @@ TEST(Uebertrag, OffeneSaetzeHintenAnEineUnvollstaendigeHeutigeDatei) {
   EXPECT_EQ(v.inhalt("FL200503.DAT").size(), 3 * faellaenge);
 }
 
+// Zero bytes a power loss left behind today's records (longer than what is carried, shorter,
+// and from its first byte) are no records: the carried ones take their place and the file ends
+// with the last of them.
+TEST(Uebertrag, NullbytesDerHeutigenDateiWeichenDenUebertragenen) {
+  for (const std::size_t nullen : {3 * faellaenge + 11, std::size_t{100}}) {
+    for (const bool mit_satz : {true, false}) {
+      SCOPED_TRACE(std::to_string(nullen) + (mit_satz ? " hinter einem Satz" : " allein"));
+      Verzeichnis v({15, 3, 2005});
+      v.datei("FL200502.DAT", saetze({faelsatz(7, "20050220")}));
+      Bytes heute = mit_satz ? saetze({faelsatz(2, "20050301")}) : Bytes{};
+      heute.insert(heute.end(), nullen, '\0');
+      v.datei("FL200503.DAT", heute);
+      ASSERT_EQ(lauf(v.p), 0);
+      const Bytes soll = mit_satz ? saetze({faelsatz(2, "20050301"), faelsatz(7, "20050220")})
+                                  : saetze({faelsatz(7, "20050220")});
+      EXPECT_EQ(v.inhalt("FL200503.DAT"), soll);
+    }
+  }
+}
+
 TEST(Uebertrag, NurLesbareAltdateiBeendetMitCode75UndVerliertNichts) {
   Verzeichnis v({15, 3, 2005});
   const Bytes alt = saetze({faelsatz(7, "20050120")});

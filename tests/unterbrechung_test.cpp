@@ -94,6 +94,107 @@ TEST(Unterbrechung, ZwischenDenLoeschungenZweierSchreibweisen) {
   }
 }
 
+// A journal cut short or overwritten after the carried records were written (a copy tool,
+// fsck, a flush the file system lost) reads as torn, but the carry-over had begun: taken for
+// torn, every carried record would be carried again. The run changes nothing and ends with
+// 90, and so do the preview's and the check's foresight; where it is torn for real (stopped
+// while it was written), the next run goes on as after any interruption.
+TEST(Unterbrechung, AbgeschnittenesJournalNachDemUebertrag) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202610.DAT", saetze({faelsatz(2, "20261001"), faelsatz(3, "20261015", "9")}));
+    v.datei("FL202611.DAT", saetze({faelsatz(2, "20261101"), faelsatz(3, "20261115")}));
+  };
+  const Dateien richtig = ungestoert(aufbau);
+  // Stopped after the first past file was deleted, or after the carried records were
+  // flushed, before any deletion.
+  for (const char* halt : {"/daten/FL202610.DAT", ""}) {
+    auto v = dezember(aufbau);
+    if (*halt) {
+      nach_der_loeschung_anhalten(*v, halt);
+    } else {
+      v->p.eingriff = [](const Operation& o) {
+        return o.op == Op::loeschen ? Eingriff{Eingriff::abbruch} : Eingriff{};
+      };
+      EXPECT_THROW(lauf(v->p), Abbruch);
+      v->p.eingriff = nullptr;
+    }
+    const Bytes journal = v->inhalt(journalname);
+    std::vector<Bytes> verdorben = {Bytes(journal.size(), '\0'), Bytes(600, '\0')};
+    for (std::size_t n = 0; n < journal.size(); n += 7)
+      verdorben.emplace_back(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(n));
+    for (const Bytes& j : verdorben) {
+      SCOPED_TRACE(std::string(halt) + " " + std::to_string(j.size()) + " Bytes");
+      v->datei(journalname, j);
+      if (dekodieren(std::string(j.begin(), j.end())).zustand != GelesenesJournal::zerrissen)
+        continue;
+      const Dateien vorher = v->p.dateien();
+      std::string text, fehler;
+      EXPECT_EQ(pruefen(
+                    v->p, [&](std::string_view t) { return text += t, true; }, fehler),
+                1);
+      EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"), std::string::npos)
+          << text;
+      const auto [status, log] = lauf_mit_protokoll(*v);
+      EXPECT_EQ(status, 90);
+      EXPECT_NE(log.find("ist abgeschnitten oder überschrieben, aber der Übertrag hatte schon "
+                         "begonnen"),
+                std::string::npos)
+          << log;
+      EXPECT_EQ(v->p.dateien(), vorher);
+    }
+  }
+  // Torn for real, stopped while it was being written: nothing was carried.
+  for (std::uint64_t teil : {0, 10, 40}) {
+    SCOPED_TRACE(teil);
+    auto v = dezember(aufbau);
+    v->p.eingriff = [&](const Operation& o) {
+      return o.op == Op::schreiben && o.pfad == "/daten/faelreorg.jrn"
+                 ? Eingriff{Eingriff::abbruch, 0, teil}
+                 : Eingriff{};
+    };
+    EXPECT_THROW(lauf(v->p), Abbruch);
+    v->p.eingriff = nullptr;
+    EXPECT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), richtig);
+  }
+}
+
+// A carry-over that resumes writes only what the stopped run did not: records already there
+// are not written again (a FUSE FAT file system garbled such a rewrite), and the result is
+// that of an uninterrupted run.
+TEST(Unterbrechung, FortsetzungSchreibtNurWasFehlt) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202610.DAT", saetze({faelsatz(2, "20261001"), faelsatz(3, "20261015")}));
+    v.datei("FL202611.DAT", saetze({faelsatz(2, "20261101"), faelsatz(3, "20261115")}));
+  };
+  const Dateien richtig = ungestoert(aufbau);
+  const std::uint64_t ganz = 4 * faellaenge;  // the four carried records, one write
+  for (const std::uint64_t teil : {ganz, ganz / 2 + 1, std::uint64_t{1}}) {
+    SCOPED_TRACE(teil);
+    auto v = dezember(aufbau);
+    std::uint64_t anfang = 0;
+    v->p.eingriff = [&](const Operation& o) {
+      if (o.op != Op::schreiben || o.pfad != "/daten/FL202612.DAT" || o.laenge != ganz)
+        return Eingriff{};
+      anfang = o.offset;
+      return Eingriff{Eingriff::abbruch, 0, teil};
+    };
+    EXPECT_THROW(lauf(v->p), Abbruch);
+    v->p.eingriff = nullptr;
+    ASSERT_GT(anfang, 0u);
+    v->p.vorgaenge.clear();
+    EXPECT_EQ(lauf(v->p), 0);
+    EXPECT_EQ(v->p.dateien(), richtig);
+    std::uint64_t geschrieben = 0;
+    for (const Operation& o : v->p.vorgaenge) {
+      if (o.op != Op::schreiben || o.pfad != "/daten/FL202612.DAT") continue;
+      EXPECT_GE(o.offset, anfang + teil);
+      geschrieben += o.laenge;
+    }
+    EXPECT_EQ(geschrieben, ganz - teil);
+  }
+}
+
 // A past file the journal names that went some other way (moved away, lost in a restore) is
 // no deletion of the stopped run: the records it held were not carried. The run changes
 // nothing and ends with 90, whichever of them is gone.

@@ -31,6 +31,7 @@
 #include "platform/namen.h"
 #include "platform/system.h"
 #include "reorg/journal.h"
+#include "reorg/uebertrag.h"
 #include "version.h"
 #include "werkzeug.h"
 
@@ -209,9 +210,14 @@ class Zeiger {
                 ". Der nächste Lauf von faelreorg bringt ihn zu Ende.\n";
         break;
       case fael::GelesenesJournal::zerrissen:
-        text +=
-            "Beim Schreiben abgebrochen, es war noch nichts übertragen. Der nächste Lauf von "
-            "faelreorg verwirft es.\n";
+        if (const std::string grund = schon_uebertragen(name, g); !grund.empty())
+          text +=
+              "Abgeschnitten oder überschrieben, aber der Übertrag hatte schon begonnen: " + grund +
+              ". faelreorg endet mit Code 90 und ändert nichts; siehe faelreorg(1).\n";
+        else
+          text +=
+              "Beim Schreiben abgebrochen, es war noch nichts übertragen. Der nächste Lauf von "
+              "faelreorg verwirft es.\n";
         break;
       case fael::GelesenesJournal::ungueltig:
         text +=
@@ -223,6 +229,21 @@ class Zeiger {
   }
 
  private:
+  // Whether a journal that reads as torn came after records were carried, as faelreorg tells
+  // it from the files of the journal's directory on today's date.
+  std::string schon_uebertragen(const std::string& name, const fael::GelesenesJournal& g) {
+    try {
+      const std::size_t trenner = name.find_last_of("/\\");
+      const std::string verzeichnis =
+          trenner == std::string::npos ? p_.arbeitsverzeichnis() : name.substr(0, trenner);
+      fael::Datenverzeichnis dv(p_, verzeichnis);
+      const fael::Datum heute = p_.heute();
+      return fael::schon_uebertragen(dv, g, heute.jahr * 100.0 + heute.monat);
+    } catch (const fael::Fehler&) {
+      return {};  // the files cannot be read: the run itself will tell
+    }
+  }
+
   // Printable ASCII as it is, a backslash and every other byte as \xNN.
   static std::string lesbar(std::string_view zeile) {
     static constexpr char ziffern[] = "0123456789abcdef";

@@ -113,6 +113,39 @@ void Faelligkeitsdatei::schreiben_ab(std::uint64_t offset, std::span<const char>
   }
 }
 
+void Faelligkeitsdatei::angleichen(std::uint64_t offset, std::span<const char> saetze) {
+  const std::size_t da =
+      offset >= laenge_
+          ? 0
+          : static_cast<std::size_t>(std::min<std::uint64_t>(saetze.size(), laenge_ - offset));
+  std::vector<char> vorhanden(da);
+  roh_lesen(offset, vorhanden);
+  std::size_t von = 0, bis = saetze.size();  // the bytes to write: [von, bis)
+  while (von < da && vorhanden[von] == saetze[von]) ++von;
+  if (bis == da)
+    while (bis > von && vorhanden[bis - 1] == saetze[bis - 1]) --bis;
+  if (von >= bis) return;
+  const std::span<const char> teil = saetze.subspan(von, bis - von);
+  try {
+    datei_->schreiben(offset + von, teil);
+  } catch (const Fehler&) {
+    try {
+      datei_->kuerzen(laenge_);
+    } catch (const Fehler&) {
+      // The first failure is the one reported.
+    }
+    throw;
+  }
+  laenge_ = std::max<std::uint64_t>(laenge_, offset + bis);
+  datenende_.reset();
+}
+
+void Faelligkeitsdatei::kuerzen(std::uint64_t laenge) {
+  datei_->kuerzen(laenge);
+  laenge_ = laenge;
+  datenende_.reset();
+}
+
 void Faelligkeitsdatei::sichern() { datei_->sichern(); }
 
 void Faelligkeitsdatei::schliessen() {

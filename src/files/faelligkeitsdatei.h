@@ -59,6 +59,12 @@ class Faelligkeitsdatei {
   void anhaengen(std::span<const char> saetze);
   // Writes at the given offset (used when a carry-over resumes).
   void schreiben_ab(std::uint64_t offset, std::span<const char> saetze);
+  // Writes at the given offset only what the file does not hold there already: a carry-over
+  // that resumes finds most of its records written by the run that was stopped, and what is
+  // not written again no file system can get wrong.
+  void angleichen(std::uint64_t offset, std::span<const char> saetze);
+  // Cuts the file to the given length.
+  void kuerzen(std::uint64_t laenge);
 
   void sichern();
   void schliessen();

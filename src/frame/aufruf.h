@@ -14,7 +14,7 @@ struct Aufruf {
   bool hauptmenue = true;
   std::string logdatei;
   std::optional<Datum> datum_bestaetigt;  // --confirm-date=TT.MM.JJJJ
-  std::string fehler;  // for falsch: what is wrong, in German
+  std::string fehler;                     // for falsch: what is wrong, in German
 };
 
 Aufruf aufruf_lesen(const std::vector<std::string>& argumente);

@@ -11,6 +11,7 @@
 #include "reorg/datumsabgleich.h"
 #include "reorg/erhebung.h"
 #include "reorg/erzeugung.h"
+#include "reorg/kopien.h"
 #include "reorg/planung.h"
 #include "reorg/uebertrag.h"
 
@@ -25,9 +26,10 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   // Before anything is changed, also the journal of a stopped run.
   datum_abgleichen(dv, fenster, k.heute, k.datum_bestaetigt, bericht);
   bericht.abschnitt(Abschnitt::fortsetzung);
-  wiederherstellen(dv, bericht);
+  wiederherstellen(dv, fenster.jetztmon, bericht);
 
   bericht.abschnitt(Abschnitt::planung);
+  kopien_entfernen(dv, fenster, bericht);
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
   erzeuge(dv, stam, plane(stam, fenster, bericht), bericht);
 
@@ -44,6 +46,8 @@ void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptio
                const std::string& verzeichnis) {
   Bildschirm& b = plattform.bildschirm();
   if (b.zeilenweise()) plattform.text_ausgeben(false, bericht.text());
+  for (const std::string& w : bericht.warnungen(verzeichnis))
+    plattform.text_ausgeben(true, "faelreorg: Warnung: " + w + "\n");
   if (bericht.ohne_sperre())
     plattform.text_ausgeben(true, "faelreorg: Das Dateisystem von " + verzeichnis +
                                       " bietet keine Sperren; ein gleichzeitiger Lauf einer "

@@ -18,8 +18,8 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
                     const std::function<void()>& wartet = {});
 
 struct Laufoptionen {
-  bool hauptmenue = true;  // false: end after the work, without the hand-over
-  std::string logdatei;    // where the record of the run is appended, "" for none
+  bool hauptmenue = true;         // false: end after the work, without the hand-over
+  std::string logdatei;           // where the record of the run is appended, "" for none
   bool datum_bestaetigt = false;  // today's date confirmed against the directory's evidence
 };
 

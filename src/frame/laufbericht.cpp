@@ -57,7 +57,13 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
     t += "  Unterbrochener Übertrag nach " + fortsetzungsziel_ + " nicht abgeschlossen" +
          (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
          ".\n";
-  if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt.\n";
+  if (ohne_daten_)
+    t += "  Im Verzeichnis lag keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): falsches "
+         "Verzeichnis oder Netzlaufwerk nicht eingehängt?\n";
+  if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt; es wurde nichts geplant.\n";
+  for (const auto& [kopie, original] : kopien_)
+    t += "  " + kopie + " ist eine Kopie von " + original +
+         " (dieselben Bytes): einmal übertragen, die Kopie gelöscht.\n";
   for (const auto& [datei, n] : neu_)
     t += "  " + datei + ": " + anzahl(n, "neuer Satz", "neue Sätze") + "\n";
   for (const auto& [ziel, n] : uebertragen_)
@@ -77,6 +83,18 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
     t += ohne_menue_ ? "  Ergebnis: fertig (ohne Hauptmenü).\n"
                      : "  Ergebnis: fertig, das Hauptmenü wird gestartet.\n";
   return t;
+}
+
+std::vector<std::string> Laufbericht::warnungen(const std::string& verzeichnis) const {
+  if (ohne_daten_)
+    return {"In " + verzeichnis +
+            " lag keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): ist es das richtige "
+            "Verzeichnis, ist das Netzlaufwerk eingehängt? stam.DAT wurde leer angelegt, es "
+            "wurde nichts geplant."};
+  if (stam_angelegt_)
+    return {"stam.DAT fehlte in " + verzeichnis +
+            " und wurde leer angelegt; es wurde nichts geplant."};
+  return {};
 }
 
 void Laufbericht::protokollieren(Plattform& p, const std::string& datei,

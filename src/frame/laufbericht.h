@@ -24,7 +24,12 @@ class Laufbericht final : public Bericht {
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
     fortsetzungsziel_ = ziel;
   }
+  void ohne_datendateien() override { ohne_daten_ = true; }
   void stammdatei_angelegt() override { stam_angelegt_ = true; }
+  void kopie_geloescht(const std::string& kopie, const std::string& original) override {
+    ++geloescht_;
+    kopien_.emplace_back(kopie, original);
+  }
   void nicht_planbar(const NichtPlanbar& n) override;
   void neu(const std::string& datei, std::span<const char>) override;
   void leer_geloescht(const std::string&) override { ++geloescht_; }
@@ -43,6 +48,9 @@ class Laufbericht final : public Bericht {
   // without the hand-over by request.
   void ende(int status, const std::string& detail, bool ohne_menue);
   bool ohne_sperre() const { return ohne_sperre_; }
+  // What a person should hear of even where nobody reads the record: said on standard error
+  // too (a cron mail), naming the directory.
+  std::vector<std::string> warnungen(const std::string& verzeichnis) const;
 
   // The record as lines of UTF-8 text; with kopf, first a line naming the moment and the
   // directory (for a log file).
@@ -55,7 +63,8 @@ class Laufbericht final : public Bericht {
 
  private:
   bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;
-  bool stam_angelegt_ = false;
+  bool stam_angelegt_ = false, ohne_daten_ = false;
+  std::vector<std::pair<std::string, std::string>> kopien_;  // copy, the file it copies
   bool fortsetzung_fertig_ = false;  // the journal's carry-over was finished
   std::string fortsetzungsziel_;
   std::uint64_t fortgesetzt_ = 0;

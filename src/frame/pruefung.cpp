@@ -17,6 +17,7 @@
 #include "platform/ueberlagerung/ueberlagerung.h"
 #include "reorg/erhebung.h"
 #include "reorg/journal.h"
+#include "reorg/kopien.h"
 #include "reorg/planung.h"
 #include "reorg/uebertrag.h"
 
@@ -55,6 +56,20 @@ class Journalbefund final : public Bericht {
   }
 };
 
+// Of the rest of the run, what the findings above do not tell already.
+class Folgebefunde final : public Bericht {
+ public:
+  explicit Folgebefunde(Befunde& b) : b_(b) {}
+  void ohne_datendateien() override {
+    b_.zeilen.push_back(
+        "Im Verzeichnis liegt keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): ist es das "
+        "richtige Verzeichnis, ist das Netzlaufwerk eingehängt?");
+  }
+
+ private:
+  Befunde& b_;
+};
+
 }  // namespace
 
 int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
@@ -73,15 +88,16 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     };
     try {
       Journalbefund j;
-      wiederherstellen(dv, j);
+      wiederherstellen(dv, planfenster(k.monatnr, k.jahrnr).jetztmon, j);
       if (!j.text.empty()) b.zeilen.push_back(j.text);
     } catch (const Fehler& f) {
       b.zeilen.push_back(std::string(journalname) + ": der nächste Lauf endet mit Code " +
                          std::to_string(f.code()) + " und ändert nichts: " + f.what() +
                          ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) + ".");
     }
+    const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
     try {
-      plane(stammdatei_lesen(dv, b), planfenster(k.monatnr, k.jahrnr), b);
+      plane(stammdatei_lesen(dv, b), fenster, b);
     } catch (const Fehler& f) {
       befund(f);
     }
@@ -110,20 +126,38 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
         befund(f);
       }
     }
-    for (const auto& [monat, namen] : monate) {
+    for (auto& [monat, namen] : monate) {
       if (namen.size() < 2) continue;
-      std::string liste;
-      for (const std::string& n : namen) liste += (liste.empty() ? "" : " und ") + n;
-      b.zeilen.push_back(liste +
-                         ": mehrere Schreibweisen eines Monats; jede ist eine eigene "
-                         "Datei (eine vergangene wird jede für sich übertragen).");
+      // The usual spelling first, as the run takes them.
+      const std::string ueblich = faelname(monat);
+      std::stable_partition(namen.begin(), namen.end(),
+                            [&](const std::string& n) { return n == ueblich; });
+      std::string liste, kopien;
+      for (std::size_t i = 0; i < namen.size(); ++i) {
+        bool kopie = false;
+        try {
+          kopie = i > 0 && monat >= erster_altmonat && monat <= fenster.schlussmon &&
+                  gleiche_bytes(dv, namen[0], namen[i]);
+        } catch (const Fehler&) {
+          // told above as a file that cannot be read
+        }
+        (kopie ? kopien : liste) += ((kopie ? kopien : liste).empty() ? "" : " und ") + namen[i];
+      }
+      if (!kopien.empty())
+        b.zeilen.push_back(kopien + " hat dieselben Bytes wie " + namen[0] +
+                           " (eine Kopie unter einer zweiten Schreibweise); der nächste Lauf "
+                           "löscht die Kopie, der Monat zählt einmal.");
+      if (liste.find(" und ") != std::string::npos)
+        b.zeilen.push_back(liste +
+                           ": mehrere Schreibweisen eines Monats mit verschiedenen Bytes; jede "
+                           "ist eine eigene Datei, eine vergangene wird jede für sich übertragen.");
     }
     // What the next run would end with, found by carrying the rest of it out over the same
     // overlay, its journal already done above: a past file that may not be deleted, a
     // directory files may not be created in. Said once when a finding above names it already.
     try {
-      Bericht still;
-      reorganisieren(u, k, still);
+      Folgebefunde folgen(b);
+      reorganisieren(u, k, folgen);
     } catch (const Fehler& f) {
       const std::string was = f.what();
       if (std::none_of(b.zeilen.begin(), b.zeilen.end(),

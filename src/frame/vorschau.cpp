@@ -80,6 +80,13 @@ class Vorschauschritte final : public Bericht {
     z.datei = datei;
     druck_.zeile(z);
   }
+  void kopie_geloescht(const std::string& kopie, const std::string& original) override {
+    ++summe.geloescht;
+    Vorschauzeile z = zeile(Aktion::kopie_geloescht);
+    z.datei = kopie;
+    z.quelle = original;
+    druck_.zeile(z);
+  }
   void uebertragen(const std::string& quelle, const std::string& ziel,
                    std::span<const char> satz) override {
     ++(fortsetzung_ ? summe.fortgesetzt : summe.uebertragen);

@@ -90,6 +90,11 @@ class TabellenDruck final : public Vorschaudruck {
         abschnitt("Leere Dateien vergangener Monate, die gelöscht werden", "");
         aus("  " + z.datei + "\n");
         break;
+      case Aktion::kopie_geloescht:
+        abschnitt("Kopien unter einer zweiten Schreibweise (dieselben Bytes), die gelöscht werden",
+                  "");
+        aus("  " + bis(z.datei, 12) + "  Kopie von " + z.quelle + "\n");
+        break;
       case Aktion::uebertragen:
       case Aktion::entfaellt:
       case Aktion::rest_entfaellt:
@@ -167,10 +172,11 @@ class CsvDruck final : public Vorschaudruck {
     static constexpr const char* woerter[] = {
         "keine_sperre", "journal_verwerfen", "journal_fortsetzen", "stam_anlegen", "nicht_planbar",
         "neu",          "loeschen",          "uebertragen",        "entfaellt",    "rest_entfaellt",
-        "loeschen"};
+        "loeschen",     "kopie_loeschen"};
     std::string_view hinweis = z.hinweis;
     std::string mit_journal;
     if (z.aktion == Aktion::leer_geloescht) hinweis = "leer";
+    if (z.aktion == Aktion::kopie_geloescht) hinweis = "dieselben Bytes";
     if (z.fortsetzung && z.aktion != Aktion::journal_verworfen &&
         z.aktion != Aktion::journal_fortgesetzt) {
       mit_journal = hinweis.empty() ? "journal" : "journal: " + std::string(hinweis);

@@ -22,6 +22,7 @@ enum class Aktion {
   entfaellt,            // a closed record goes with its file
   rest_entfaellt,       // the incomplete trailing part of a past file goes with it
   geloescht,            // a past file goes after its records were carried
+  kopie_geloescht,      // a month file under a second spelling with the same bytes goes
 };
 
 // Texts are UTF-8, ready to show; the due date as YYYYMMDD.

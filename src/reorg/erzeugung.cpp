@@ -40,7 +40,7 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
   std::vector<char> neu;
   constexpr std::uint32_t keiner = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::uint32_t> eintrag_am_platz;  // the plan entry whose record each place holds
-  bool angelegt = false;
+  bool angelegt = false, verzeichnis_gesichert = false;
   for (const auto& [schluessel, monat] : plan.monate) {
     Faelligkeitsdatei datei(dv, faelname(schluessel), true);
     angelegt |= datei.angelegt();
@@ -67,8 +67,13 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
     if (neue > 0) {
       const auto geschrieben = std::span<const char>(neu).first(neue * faellaenge);
       // What a killed run left unflushed goes to disk first: a power loss could otherwise keep
-      // the new records and lose older bytes before them, a hole of zeros inside the file.
-      if (!datei.angelegt()) datei.sichern();
+      // the new records and lose older bytes before them, a hole of zeros inside the file; and
+      // a copy of the file it deleted could come back beside the changed file as another one.
+      if (!datei.angelegt()) {
+        if (!verzeichnis_gesichert) dv.sichern();
+        verzeichnis_gesichert = true;
+        datei.sichern();
+      }
       datei.anhaengen(geschrieben);
       datei.sichern();
       for (std::size_t pos = 0; pos < geschrieben.size(); pos += faellaenge)

@@ -58,6 +58,34 @@ bool abgebrochen(std::string_view text) {
   }
 }
 
+// "ziel LENGTH NAME": the target and where its written bytes ended.
+bool zielzeile_lesen(std::string_view zeile, Journal& j) {
+  const std::string_view werte = zeile.substr(zielwort.size());
+  const auto [weiter, fehler] =
+      std::from_chars(werte.data(), werte.data() + werte.size(), j.ziellaenge);
+  if (fehler != std::errc() || weiter == werte.data() + werte.size() || *weiter != ' ')
+    return false;
+  j.ziel = std::string(weiter + 1, werte.data() + werte.size());
+  return gueltiger_name(j.ziel);
+}
+
+// Of a torn journal, what its whole lines tell: the target and its length, the past files so
+// far.
+void ganze_zeilen(std::string_view text, GelesenesJournal& g) {
+  if (!text.starts_with(kopf)) return;
+  text.remove_prefix(kopf.size());
+  for (std::size_t ende; (ende = text.find('\n')) != std::string_view::npos;
+       text.remove_prefix(ende + 1)) {
+    const std::string_view zeile = text.substr(0, ende);
+    if (zeile.starts_with(zielwort)) {
+      if (!zielzeile_lesen(zeile, g.journal)) return;
+      g.ziel_bekannt = true;
+    } else if (zeile.starts_with(quellwort)) {
+      g.journal.quellen.emplace_back(zeile.substr(quellwort.size()));
+    }
+  }
+}
+
 }  // namespace
 
 std::string kodieren(const Journal& j) {
@@ -75,6 +103,7 @@ GelesenesJournal dekodieren(std::string_view text) {
       text.substr(summe + 1) !=
           std::string(summenwort) + hex(pruefsumme(text.substr(0, summe + 1))) + "\n") {
     g.zustand = abgebrochen(text) ? GelesenesJournal::zerrissen : GelesenesJournal::ungueltig;
+    if (g.zustand == GelesenesJournal::zerrissen) ganze_zeilen(text, g);
     return g;
   }
   Journal& j = g.journal;
@@ -85,13 +114,7 @@ GelesenesJournal dekodieren(std::string_view text) {
     const std::string_view zeile = rest.substr(0, ende);
     rest.remove_prefix(ende + 1);
     if (zeile.starts_with(zielwort) && !ziel) {
-      const std::string_view werte = zeile.substr(zielwort.size());
-      const auto [weiter, fehler] =
-          std::from_chars(werte.data(), werte.data() + werte.size(), j.ziellaenge);
-      if (fehler != std::errc() || weiter == werte.data() + werte.size() || *weiter != ' ')
-        return g;
-      j.ziel = std::string(weiter + 1, werte.data() + werte.size());
-      if (!gueltiger_name(j.ziel)) return g;
+      if (!zielzeile_lesen(zeile, j)) return g;
       ziel = true;
     } else if (ziel && zeile.starts_with(quellwort) &&
                gueltiger_name(zeile.substr(quellwort.size()))) {

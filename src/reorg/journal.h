@@ -31,7 +31,8 @@ std::string kodieren(const Journal& j);
 // neither: nothing may be concluded from it.
 struct GelesenesJournal {
   enum Zustand { gueltig, zerrissen, ungueltig } zustand = ungueltig;
-  Journal journal;  // when gueltig
+  Journal journal;            // when gueltig; when zerrissen, what its whole lines tell
+  bool ziel_bekannt = false;  // when zerrissen: its target line is whole
 };
 GelesenesJournal dekodieren(std::string_view text);
 

@@ -6,6 +6,7 @@
 
 #include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
+#include "reorg/erhebung.h"
 
 namespace fael {
 
@@ -109,17 +110,19 @@ void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
   dv.sichern();  // so that a power loss right after the run does not bring the journal back
 }
 
-// Appends the open records from the target's append position as the journal gives it, over
-// whatever of them a stopped run wrote already, and makes them durable.
+// Appends the open records from the target's append position as the journal gives it, where
+// a stopped run did not write them already, and makes them durable. Behind them the target
+// can hold only zero bytes (never written: checked before a journal is finished), which go.
 void fortsetzen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
   std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge;
   std::optional<Faelligkeitsdatei> ziel;
   offene_saetze(dv, j, &bericht, [&](std::span<const char> block) {
     if (!ziel) ziel.emplace(dv, j.ziel, true);
-    ziel->schreiben_ab(pos, block);
+    ziel->angleichen(pos, block);
     pos += block.size();
   });
   if (ziel) {
+    if (ziel->laenge() > pos) ziel->kuerzen(pos);
     ziel->sichern();
     ziel->schliessen();
     if (ziel->angelegt()) dv.sichern();
@@ -282,11 +285,40 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
   fortsetzen(dv, j, bericht);
 }
 
-void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
+std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, double jetztmon) {
+  if (g.ziel_bekannt) {
+    Faelligkeitsdatei ziel(dv, g.journal.ziel, false);
+    if (!ziel.offen() || ziel.datenende() <= g.journal.ziellaenge) return {};
+    return ziel.name() + " ist länger als die " + std::to_string(g.journal.ziellaenge) +
+           " Bytes, die es als Länge vor dem Übertrag nennt";
+  }
+  const std::vector<std::string> quellen = altdateien(dv.eintraege(), jetztmon);
+  Faelligkeitsdatei ziel(dv, faelname(jetztmon), false);
+  if (quellen.empty() || !ziel.offen()) return {};
+  std::vector<char> offen;
+  offene_saetze(dv, {ziel.name(), 0, quellen}, nullptr, [&](std::span<const char> block) {
+    offen.insert(offen.end(), block.begin(), block.end());
+  });
+  const std::uint64_t ende = ziel.datenende();
+  if (offen.empty() || ende < offen.size()) return {};
+  std::vector<char> hinten(offen.size());
+  ziel.roh_lesen(ende - offen.size(), hinten);
+  if (hinten != offen) return {};
+  return ziel.name() + " endet schon mit den offenen Sätzen der alten Dateien (" +
+         std::to_string(offen.size() / faellaenge) + ")";
+}
+
+void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
   const std::optional<GelesenesJournal> gelesen = journal_lesen(dv);
   if (!gelesen) return;
   const GelesenesJournal& g = *gelesen;
   if (g.zustand == GelesenesJournal::zerrissen) {
+    if (const std::string grund = schon_uebertragen(dv, g, jetztmon); !grund.empty())
+      throw Fehler(code::journal_widerspruch,
+                   std::string(journalname) +
+                       " ist abgeschnitten oder überschrieben, aber der Übertrag hatte schon "
+                       "begonnen: " +
+                       grund + "; nichts wurde geändert");
     // Torn while it was written: nothing of its carry-over has happened yet.
     bericht.journal_verworfen();
     dv.loeschen(journalname);

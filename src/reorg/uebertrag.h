@@ -20,7 +20,16 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
 
 // Finishes the carry-over of a journal left by a run that was stopped; nothing when there
 // is none. A torn journal is dropped. Code 90, with nothing changed, when the journal does
-// not check out or the target does not hold what the journal says it may.
-void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht = kein_bericht());
+// not check out or the target does not hold what the journal says it may; also when it reads
+// as torn but records were carried already (see schon_uebertragen). jetztmon is today's month.
+void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht = kein_bericht());
+
+// A journal is torn only while it is written, before anything is carried. One that reads as
+// torn (cut short, overwritten with zeros: by a copy tool, fsck, a lost flush) after records
+// were carried would let them be carried twice. Why the carry-over had begun, or "" when
+// nothing shows it: what is left of the journal names the target and its length, and the
+// target holds more; or, where it names none, today's file ends with exactly the open records
+// of the past files still there, in the survey's order.
+std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, double jetztmon);
 
 }  // namespace fael

@@ -1,0 +1,22 @@
+#pragma once
+// Month files copied twice: a DOS directory copied over itself under another letter case
+// leaves FL202611.DAT and fl202611.dat with the same bytes. Two spellings that hold different
+// bytes are two files, each planned into or carried on its own; byte-identical ones are one
+// file twice, and its records would be carried twice. The copies go before planning, so that
+// planning does not make them differ.
+#include <string>
+
+#include "files/datenverzeichnis.h"
+#include "reorg/bericht.h"
+#include "reorg/planung.h"
+
+namespace fael {
+
+// Whether two files (named as spelled) hold the same bytes.
+bool gleiche_bytes(Datenverzeichnis& dv, const std::string& a, const std::string& b);
+
+// Deletes every further spelling of a month from January 1999 to the end of the window whose
+// bytes are those of the first (the usual spelling first), and makes the deletions durable.
+void kopien_entfernen(Datenverzeichnis& dv, const Planfenster& fenster, Bericht& bericht);
+
+}  // namespace fael

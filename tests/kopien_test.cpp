@@ -1,0 +1,98 @@
+// A month file copied twice under two spellings: byte-identical copies are one file (carried
+// once, the copy deleted); spellings with different bytes stay two files, each carried.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "frame/lauf.h"
+#include "frame/pruefung.h"
+#include "frame/vorschau.h"
+#include "testdaten.h"
+
+namespace fael::test {
+namespace {
+
+using Dateien = std::map<std::string, Bytes>;
+
+std::unique_ptr<Verzeichnis> dezember() {
+  auto v = std::make_unique<Verzeichnis>(Datum{22, 12, 2026});
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.2025", "31.12.2028"}}));
+  v->datei("FL202610.DAT", saetze({faelsatz(2, "20261001"), faelsatz(3, "20261015", "9")}));
+  v->datei("FL202611.DAT", saetze({faelsatz(2, "20261101"), faelsatz(4, "20261130")}));
+  v->datei("FL202701.DAT", saetze({faelsatz(5, "20270115")}));
+  return v;
+}
+
+Dateien nach_einem_lauf(Verzeichnis& v) {
+  EXPECT_EQ(lauf(v.p, {false, {}, false}), 0);
+  return v.p.dateien();
+}
+
+TEST(Kopien, GleicheBytesZaehlenEinmal) {
+  struct Fall {
+    const char* was;
+    std::function<void(Verzeichnis&)> kopieren;
+    // The files the run on the copy leaves besides those of the run without it.
+    Dateien dazu;
+  };
+  const auto kopie = [](const char* von, const char* nach) {
+    return [=](Verzeichnis& v) { v.datei(nach, v.inhalt(von)); };
+  };
+  const Bytes anders = saetze({faelsatz(6, "20261120")});
+  const Fall faelle[] = {
+      {"vergangener Monat", kopie("FL202611.DAT", "fl202611.dat"), {}},
+      {"Monat des Fensters", kopie("FL202701.DAT", "fl202701.dat"), {}},
+      {"dreimal, eine davon anders",
+       [&](Verzeichnis& v) {
+         kopie("FL202701.DAT", "fl202701.dat")(v);
+         kopie("FL202701.DAT", "Fl202701.dat")(v);
+         v.datei("fL202701.dAT", anders);
+       },
+       {{"/daten/fL202701.dAT", anders}}},
+      {"vor 1999 unberührt",
+       kopie("FL202611.DAT", "fl199811.dat"),
+       {{"/daten/fl199811.dat", saetze({faelsatz(2, "20261101"), faelsatz(4, "20261130")})}}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto ohne = dezember();
+    Dateien soll = nach_einem_lauf(*ohne);
+    soll.insert(f.dazu.begin(), f.dazu.end());
+    auto mit = dezember();
+    f.kopieren(*mit);
+    EXPECT_EQ(nach_einem_lauf(*mit), soll);
+  }
+
+  // Different bytes under two spellings are two files: both are carried.
+  auto zwei = dezember();
+  zwei->datei("fl202611.dat", anders);
+  nach_einem_lauf(*zwei);
+  EXPECT_EQ(drehdaten(zwei->inhalt("FL202612.DAT")),
+            (std::vector<std::string>{"20261201", "20261001", "20261101", "20261130", "20261120"}));
+}
+
+TEST(Kopien, BerichtVorschauUndPruefungNennenDieKopie) {
+  auto v = dezember();
+  v->datei("fl202611.dat", v->inhalt("FL202611.DAT"));
+  std::string text, fehler;
+  const auto sammeln = [&](std::string_view t) { return text += t, true; };
+  EXPECT_EQ(pruefen(v->p, sammeln, fehler), 1);
+  EXPECT_NE(text.find("fl202611.dat hat dieselben Bytes wie FL202611.DAT"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("mehrere Schreibweisen"), std::string::npos) << text;
+  text.clear();
+  EXPECT_EQ(vorschau(v->p, {Vorschauformat::csv, false, {}}, sammeln, fehler), 0);
+  EXPECT_NE(text.find("kopie_loeschen,fl202611.dat,FL202611.DAT,,,,,dieselben Bytes\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(lauf(v->p, {false, "/daten/lauf.log", false}), 0);
+  const Bytes& log = v->inhalt("lauf.log");
+  EXPECT_NE(std::string(log.begin(), log.end())
+                .find("fl202611.dat ist eine Kopie von FL202611.DAT (dieselben Bytes): einmal "
+                      "übertragen, die Kopie gelöscht."),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace fael::test
