@@ -138,6 +138,25 @@ TEST(Uebertrag, NullbytesDerHeutigenDateiWeichenDenUebertragenen) {
   }
 }
 
+// Where the file system offers no locks, another run can finish a journal between its reading
+// and its flush: this run then has nothing left to finish, and goes on.
+TEST(Uebertrag, JournalVerschwindetZwischenLesenUndSichern) {
+  Verzeichnis v({15, 3, 2005});
+  v.datei("FL200503.DAT", saetze({faelsatz(2, "20050301")}));
+  const std::string text = kodieren({"FL200503.DAT", faellaenge, {"FL200501.DAT"}});
+  v.datei(journalname, Bytes(text.begin(), text.end()));
+  int oeffnungen = 0;
+  v.p.eingriff = [&](const Operation& o) {
+    if (o.op == Op::oeffnen && o.pfad == "/daten/" + std::string(journalname) &&
+        ++oeffnungen == 3)  // the date check reads it, the recovery reads it, then flushes it
+      v.p.entferne(o.pfad);
+    return Eingriff{};
+  };
+  EXPECT_EQ(lauf(v.p), 0);
+  EXPECT_FALSE(v.gibt(journalname));
+  EXPECT_EQ(drehdaten(v.inhalt("FL200503.DAT")), std::vector<std::string>{"20050301"});
+}
+
 TEST(Uebertrag, NurLesbareAltdateiBeendetMitCode75UndVerliertNichts) {
   Verzeichnis v({15, 3, 2005});
   const Bytes alt = saetze({faelsatz(7, "20050120")});

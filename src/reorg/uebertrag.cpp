@@ -330,8 +330,12 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
                      " ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert");
   const Journal& j = g.journal;
   // A killed run may have left it unflushed: on disk before anything is done on its word, or a
-  // power loss could take it while keeping what is done now.
-  dv.oeffnen(journalname, false)->sichern();
+  // power loss could take it while keeping what is done now. Gone since it was read: another
+  // run finished it (where the file system offers no locks), and there is nothing left to do.
+  const auto datei = dv.oeffnen(journalname, false);
+  if (!datei) return;
+  datei->sichern();
+  datei->schliessen();
   dv.sichern();
   bericht.journal_fortgesetzt(j.ziel, j.quellen);
   const std::vector<std::string> eintraege = dv.eintraege();
