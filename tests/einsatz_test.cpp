@@ -438,9 +438,9 @@ TEST(Einsatz, TerminalNachJedemEnde) {
   if (bash("script -qec true /dev/null").status != 0) GTEST_SKIP() << "script fehlt";
   Arbeitsverzeichnis v;
   beispiel(v.pfad());
-  const auto am_terminal = [&](const std::string& vorher) {
-    return bash(im(v, vorher + " TERM=xterm script -qec " + in_anfuehrung(in_anfuehrung(programm)) +
-                          " /dev/null"));
+  const auto am_terminal = [&](const std::string& vorher, const Arbeitsverzeichnis* w = nullptr) {
+    return bash(im(w ? *w : v, vorher + " TERM=xterm script -qec " +
+                                   in_anfuehrung(in_anfuehrung(programm)) + " /dev/null"));
   };
   const Ergebnis ok = am_terminal("");
   // Grey screen (black on light grey), cleared, then reset and the cursor shown, before the menu.
@@ -448,6 +448,14 @@ TEST(Einsatz, TerminalNachJedemEnde) {
   EXPECT_NE(grau, std::string::npos) << ok.ausgabe;
   EXPECT_EQ(ok.status, 0);
   const Ergebnis fehler = am_terminal("rm qtamain.pbc &&");
+  // The error row of a failed hand-over: yellow on the light grey of the hand-over's screen,
+  // although the terminal's attributes were reset after the grey clear.
+  const auto grau_fehler = fehler.ausgabe.find("\x1b[30;47m\x1b[2J\x1b[H\x1b[0m\x1b[?25h");
+  EXPECT_NE(grau_fehler, std::string::npos) << fehler.ausgabe;
+  EXPECT_NE(fehler.ausgabe.find("\a\x1b[93;47m\x1b[10;10H\x1b[?25l FEHLERMELDUNG :   CODE  53   ",
+                                grau_fehler),
+            std::string::npos)
+      << fehler.ausgabe;
   const auto zeile = fehler.ausgabe.find(" FEHLERMELDUNG :   CODE  53   ");
   const auto detail = fehler.ausgabe.find("qtamain.pbc fehlt");
   const auto ende = fehler.ausgabe.rfind("\x1b[21;1H\x1b[0m\x1b[?25h");
@@ -455,6 +463,17 @@ TEST(Einsatz, TerminalNachJedemEnde) {
   EXPECT_LT(zeile, detail);
   EXPECT_LT(detail, ende);
   EXPECT_NE(ende, std::string::npos) << fehler.ausgabe;
+  // A failure during the work: yellow on the banner's black, which is still set.
+  Arbeitsverzeichnis w;
+  beispiel(w.pfad());
+  const Ergebnis im_lauf = am_terminal("mkdir " + monatsdatei(0) + " &&", &w);
+  EXPECT_EQ(im_lauf.status, 75);
+  EXPECT_NE(im_lauf.ausgabe.find("\x1b[97;40m\x1b[2J\x1b[H"), std::string::npos);
+  EXPECT_NE(im_lauf.ausgabe.find("\a\x1b[93m\x1b[10;10H\x1b[?25l FEHLERMELDUNG :   CODE  75   "),
+            std::string::npos)
+      << im_lauf.ausgabe;
+  EXPECT_EQ(im_lauf.ausgabe.find("\x1b[0m"), im_lauf.ausgabe.rfind("\x1b[0m"))
+      << "reset only at the very end";
   // TERM=dumb: the plain lines, no control sequences.
   const Ergebnis dumm =
       bash(im(v, "TERM=dumb script -qec " + in_anfuehrung(in_anfuehrung(programm)) + " /dev/null"));
