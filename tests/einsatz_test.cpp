@@ -61,9 +61,10 @@ TEST(Einsatz, OhneHauptmenueFuerEinDosMenue) {
   // Without --no-menu the DOS menu cannot be started: 75, and the detail says what to do.
   const Ergebnis d = bash(im(ohne, in_anfuehrung(programm) + " 2>&1 >/dev/null"));
   EXPECT_EQ(d.status, 75);
-  EXPECT_EQ(d.ausgabe,
-            "faelreorg: Code 75: qtamain.pbc ist kein Programm dieses Systems – mit --no-menu "
-            "starten\n");
+  EXPECT_EQ(d.ausgabe, "faelreorg: Code 75 in " + ohne.pfad().string() +
+                           ": qtamain.pbc ist kein Programm dieses Systems – mit --no-menu "
+                           "starten. Die Reorganisation ist fertig, nur das Hauptmenü wurde "
+                           "nicht gestartet. Siehe faelreorg(1), EXIT-STATUS 75.\n");
 }
 
 // A start script's reader that went away (`faelreorg | head -1`) does not stop the run: its
@@ -98,27 +99,39 @@ TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
   struct Fall {
     std::string was, vorbereitung;
     int status;
-    std::string zeile;
+    std::string zeile, zu_tun;
   };
+  const std::string menue_nicht =
+      "Die Reorganisation ist fertig, nur das Hauptmenü wurde nicht "
+      "gestartet.";
+  const std::string recht = "Das Recht geben oder den Namen frei machen, dann erneut starten.";
+  const std::string journal_offen =
+      "Der Übertrag ist nicht abgeschlossen (faelreorg.jrn liegt im Verzeichnis); der nächste "
+      "Lauf schließt ihn ab";
   const Fall faelle[] = {
-      {"Hauptmenü fehlt", "rm qtamain.pbc", 53, "qtamain.pbc fehlt"},
+      {"Hauptmenü fehlt", "rm qtamain.pbc", 53, "qtamain.pbc fehlt",
+       menue_nicht + " qtamain.pbc ins Datenverzeichnis legen oder mit --no-menu starten."},
       {"Hauptmenü ohne Ausführungsrecht", "chmod 644 qtamain.pbc", 75,
-       "qtamain.pbc darf nicht ausgeführt werden (kein Ausführungsrecht) – mit --no-menu starten"},
+       "qtamain.pbc darf nicht ausgeführt werden (kein Ausführungsrecht) – mit --no-menu starten",
+       menue_nicht},
       {"Interpreter des Hauptmenüs fehlt", "printf '#!/gibt/es/nicht\\n' > qtamain.pbc", 75,
-       "Der Interpreter /gibt/es/nicht von qtamain.pbc fehlt – mit --no-menu starten"},
+       "Der Interpreter /gibt/es/nicht von qtamain.pbc fehlt – mit --no-menu starten", menue_nicht},
       {"heutige Datei ist ein Verzeichnis", "mkdir " + monatsdatei(0), 75,
-       monatsdatei(0) + " ist ein Verzeichnis"},
+       monatsdatei(0) + " ist ein Verzeichnis", recht},
+      // Left in the middle of its carry-over: the line says so, and that the next run ends it.
       {"vergangene Datei schreibgeschützt", "chmod 444 " + monatsdatei(-1), 75,
-       monatsdatei(-1) + " ist schreibgeschützt und kann nicht gelöscht werden"},
+       monatsdatei(-1) + " ist schreibgeschützt und kann nicht gelöscht werden", journal_offen},
       {"Datei des Fensters schreibgeschützt",
        "touch " + monatsdatei(1) + " && chmod 444 " + monatsdatei(1), 75,
-       "Keine Schreibberechtigung für " + monatsdatei(1)},
+       "Keine Schreibberechtigung für " + monatsdatei(1), recht},
       {"Journal verändert", "printf 'faelreorg uebertrag 1\\r\\nziel 0 X\\r\\n' > faelreorg.jrn",
-       90, "faelreorg.jrn ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert"},
+       90, "faelreorg.jrn ist vollständig, stimmt aber nicht (verändert?). Nichts wurde geändert.",
+       "faelzeig faelreorg.jrn"},
       {"heutige Datei ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(0), 75,
-       monatsdatei(0) + " ist ein Verweis auf eine Datei, die es nicht gibt"},
+       monatsdatei(0) + " ist ein Verweis auf eine Datei, die es nicht gibt", recht},
       {"Dateigrößengrenze", "ulimit -f 1", 61,
-       "würde größer, als das System für eine Datei erlaubt"},
+       "würde größer, als das System für eine Datei erlaubt",
+       "Platz schaffen (oder die Dateigrößengrenze heben), dann erneut starten."},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
@@ -127,9 +140,15 @@ TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
     const Ergebnis e =
         bash(im(v, f.vorbereitung + " && " + in_anfuehrung(programm) + " 2>&1 >/dev/null"));
     EXPECT_EQ(e.status, f.status) << e.ausgabe;
-    EXPECT_TRUE(e.ausgabe.starts_with("faelreorg: Code " + std::to_string(f.status) + ": "))
+    // The line stands on its own: the directory, what failed, what to do, where to read on.
+    EXPECT_TRUE(e.ausgabe.starts_with("faelreorg: Code " + std::to_string(f.status) + " in " +
+                                      v.pfad().string() + ": "))
         << e.ausgabe;
     EXPECT_NE(e.ausgabe.find(f.zeile), std::string::npos) << e.ausgabe;
+    EXPECT_NE(e.ausgabe.find(f.zu_tun), std::string::npos) << e.ausgabe;
+    EXPECT_TRUE(e.ausgabe.ends_with(". Siehe faelreorg(1), EXIT-STATUS " +
+                                    std::to_string(f.status) + ".\n"))
+        << e.ausgabe;
   }
   // The directory itself gone: named as the shell knows it.
   Arbeitsverzeichnis v;
@@ -138,7 +157,9 @@ TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
       bash("mkdir " + in_anfuehrung(weg) + " && cd " + in_anfuehrung(weg) + " && rmdir " +
            in_anfuehrung(weg) + " && " + in_anfuehrung(programm) + " 2>&1 >/dev/null");
   EXPECT_EQ(e.status, 76);
-  EXPECT_EQ(e.ausgabe, "faelreorg: Code 76: Das Verzeichnis " + weg + " gibt es nicht mehr\n");
+  EXPECT_EQ(e.ausgabe, "faelreorg: Code 76: Das Verzeichnis " + weg +
+                           " gibt es nicht mehr. Im Datenverzeichnis starten. Siehe faelreorg(1), "
+                           "EXIT-STATUS 76.\n");
 }
 
 // Active entries that plan nothing for a reason other than the window: named in the preview,
@@ -261,7 +282,9 @@ TEST(Einsatz, BerichtNenntNurWasGeschah) {
   EXPECT_EQ(e.status, 61) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze"), std::string::npos) << e.ausgabe;
   EXPECT_EQ(e.ausgabe.find("übertragen:"), std::string::npos) << e.ausgabe;
-  EXPECT_NE(e.ausgabe.find("0 geschlossene Sätze entfallen, 1 Datei gelöscht."), std::string::npos)
+  EXPECT_NE(
+      e.ausgabe.find("1 vergangene Datei gelöscht, 0 geschlossene Sätze entfielen mit ihnen."),
+      std::string::npos)
       << e.ausgabe;
   const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0);
@@ -458,7 +481,7 @@ TEST(Einsatz, TerminalNachJedemEnde) {
       << fehler.ausgabe;
   const auto zeile = fehler.ausgabe.find(" FEHLERMELDUNG :   CODE  53   ");
   const auto detail = fehler.ausgabe.find("qtamain.pbc fehlt");
-  const auto ende = fehler.ausgabe.rfind("\x1b[21;1H\x1b[0m\x1b[?25h");
+  const auto ende = fehler.ausgabe.rfind("\x1b[23;1H\x1b[0m\x1b[?25h");
   EXPECT_NE(zeile, std::string::npos) << fehler.ausgabe;
   EXPECT_LT(zeile, detail);
   EXPECT_LT(detail, ende);
@@ -479,7 +502,35 @@ TEST(Einsatz, TerminalNachJedemEnde) {
       bash(im(v, "TERM=dumb script -qec " + in_anfuehrung(in_anfuehrung(programm)) + " /dev/null"));
   EXPECT_EQ(dumm.ausgabe.find('\x1b'), std::string::npos) << dumm.ausgabe;
   EXPECT_NE(dumm.ausgabe.find("Reorganisation der Fälligkeitsdateien"), std::string::npos);
-  EXPECT_NE(dumm.ausgabe.find("QTAVIR\r\n"), std::string::npos) << dumm.ausgabe;
+  // One line names the program and the directory; the banner's rows are no log's business.
+  EXPECT_NE(dumm.ausgabe.find("faelreorg: Reorganisation der Fälligkeitsdateien in " +
+                              v.pfad().string() + "\r\n"),
+            std::string::npos)
+      << dumm.ausgabe;
+  EXPECT_EQ(dumm.ausgabe.find("QTAVIR"), std::string::npos) << dumm.ausgabe;
+}
+
+// On a terminal with --no-menu, after waiting for another workstation's run: the line that says
+// the work is done covers the waiting line whole, and the run's record follows the screen.
+TEST(Einsatz, AmTerminalOhneHauptmenueNachDemWarten) {
+  if (bash("script -qec true /dev/null && command -v flock").status != 0)
+    GTEST_SKIP() << "script oder flock fehlt";
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const Ergebnis e = bash(im(v, "{ flock . sleep 2 & sleep 0.3; TERM=xterm script -qec " +
+                                    in_anfuehrung(in_anfuehrung(programm) + " --no-menu") +
+                                    " /dev/null; wait; }"));
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  const std::string warten = "Warte auf die Reorganisation einer anderen Arbeitsstation ...";
+  const auto w = e.ausgabe.find("\x1b[19;10H" + warten);
+  ASSERT_NE(w, std::string::npos) << e.ausgabe;
+  const std::string fertig = "Reorganisation abgeschlossen.";
+  const auto f =
+      e.ausgabe.find("\x1b[19;10H" + fertig + std::string(warten.size() - fertig.size(), ' '), w);
+  EXPECT_NE(f, std::string::npos) << e.ausgabe;
+  const auto ergebnis = e.ausgabe.find("  Ergebnis: fertig (ohne Hauptmenü).\r\n", f);
+  EXPECT_NE(ergebnis, std::string::npos) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze", f), std::string::npos) << e.ausgabe;
 }
 
 }  // namespace

@@ -109,16 +109,19 @@ Summe summe_des_laufs(const std::string& bericht) {
   static const std::regex neu("  [^ ]+: (\\d+) neuer? S(?:atz|ätze)");
   static const std::regex uebertragen("  Nach [^ ]+ übertragen: (\\d+) offener? S(?:atz|ätze)");
   static const std::regex entfallen(
-      "  (\\d+) geschlossener? S(?:atz|ätze) entfallen, (\\d+) Datei(?:en)? gelöscht\\.");
+      "  (\\d+) vergangene Datei(?:en)? gelöscht, (\\d+) geschlossener? S(?:atz|ätze) "
+      "entfiel(?:en)? "
+      "mit ihnen\\.");
   static const std::regex nicht_planbar("  Nicht planbar: (\\d+) Eintr(?:ag|äge)");
-  static const std::regex fortgesetzt("  Unterbrochener Übertrag abgeschlossen: (\\d+) S.*");
+  static const std::regex fortgesetzt(
+      "  Den Übertrag eines unterbrochenen Laufs nach [^ ]+ zu Ende gebracht: (\\d+) offener? S.*");
   Summe s{};
   std::istringstream zeilen(bericht);
   for (std::string z; std::getline(zeilen, z);) {
     std::smatch m;
     if (std::regex_match(z, m, neu)) s[0] += zahl(m[1]);
     if (std::regex_match(z, m, uebertragen)) s[1] += zahl(m[1]);
-    if (std::regex_match(z, m, entfallen)) s[2] += zahl(m[1]), s[3] += zahl(m[2]);
+    if (std::regex_match(z, m, entfallen)) s[3] += zahl(m[1]), s[2] += zahl(m[2]);
     if (std::regex_match(z, m, nicht_planbar)) s[4] += zahl(m[1]);
     if (std::regex_match(z, m, fortgesetzt)) s[5] += zahl(m[1]);
   }

@@ -13,6 +13,11 @@
 
 namespace fael {
 
+// What a journal left by a failed run means, in the record and the failure line.
+inline constexpr char uebertrag_unterbrochen[] =
+    "Der Übertrag ist nicht abgeschlossen (faelreorg.jrn liegt im Verzeichnis); der nächste "
+    "Lauf schließt ihn ab, ohne einen Satz zu verlieren oder zu verdoppeln.";
+
 class Laufbericht final : public Bericht {
  public:
   void abschnitt(Abschnitt a) override {
@@ -42,6 +47,11 @@ class Laufbericht final : public Bericht {
   // How the run ended: 0, or the code and the detail of its failure; ohne_menue when it ended
   // without the hand-over by request.
   void ende(int status, const std::string& detail, bool ohne_menue);
+  // After a failure: whether a journal was left (the carry-over is unfinished), and what to do.
+  void nach_fehler(bool uebertrag_offen, std::string ratschlag) {
+    uebertrag_offen_ = uebertrag_offen;
+    ratschlag_ = std::move(ratschlag);
+  }
   bool ohne_sperre() const { return ohne_sperre_; }
 
   // The record as lines of UTF-8 text; with kopf, first a line naming the moment and the
@@ -67,6 +77,8 @@ class Laufbericht final : public Bericht {
   std::vector<std::string> nicht_planbar_zeilen_;  // the first ones, for reading
   int status_ = 0;
   std::string detail_;
+  bool uebertrag_offen_ = false;
+  std::string ratschlag_;
   bool ohne_menue_ = false;
 };
 

@@ -299,8 +299,7 @@ void wiederherstellen(Datenverzeichnis& dv, Bericht& bericht) {
   }
   if (g.zustand == GelesenesJournal::ungueltig)
     throw Fehler(code::journal_widerspruch,
-                 std::string(journalname) +
-                     " ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert");
+                 std::string(journalname) + " ist vollständig, stimmt aber nicht (verändert?)");
   const Journal& j = g.journal;
   // A killed run may have left it unflushed: on disk before anything is done on its word, or a
   // power loss could take it while keeping what is done now.
