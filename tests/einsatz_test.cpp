@@ -315,6 +315,25 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
     EXPECT_LE(fs::file_size(log), 1u << 20);
   }
   EXPECT_LE(fs::file_size(log + ".1"), 1u << 20);  // rotated again, no longer the oversize one
+
+  // A bound of its own; 0 leaves the rotation to logrotate, whose .1 stays as it is.
+  struct Fall {
+    std::string grenze;
+    std::uintmax_t vorher;
+    bool umbenannt;
+  };
+  for (const Fall& f :
+       {Fall{"2k", 2000, true}, Fall{"2048", 1000, false}, Fall{"0", (1u << 20) + 1, false}}) {
+    SCOPED_TRACE(f.grenze);
+    schreibe(log, std::string(f.vorher - 1, 'c') + "\n");
+    schreibe(log + ".1", "logrotate\n");
+    ASSERT_EQ(bash(im(v, in_anfuehrung(programm) +
+                             " --no-menu --log=lauf.log --log-max=" + f.grenze + " >/dev/null"))
+                  .status,
+              0);
+    EXPECT_EQ(lies(log + ".1") == "logrotate\n", !f.umbenannt);
+    EXPECT_EQ(fs::file_size(log) > f.vorher, !f.umbenannt);
+  }
 }
 
 TEST(Einsatz, WartetAufDenLaufEinerAnderenArbeitsstation) {

@@ -42,6 +42,10 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--log=stam.DAT", 2, "stam.DAT ist ein Name der Datendateien"},
       {"--log=../daten/fl202612.dat", 2, "fl202612.dat ist ein Name der Datendateien"},
       {"--log FAELREORG.JRN", 2, "FAELREORG.JRN ist ein Name der Datendateien"},
+      {"--log-max=0", 2, "--log-max gilt nur mit --log"},
+      {"--log=x --log-max=1G", 2, "--log-max=1G: keine Größe"},
+      {"--log=x --log-max=", 2, "--log-max=: keine Größe"},
+      {"--log=x --log-max=-1", 2, "--log-max=-1: keine Größe"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);

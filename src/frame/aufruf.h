@@ -1,5 +1,6 @@
 #pragma once
 // The command line of faelreorg.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ struct Aufruf {
   Vorschauformat format = Vorschauformat::tabelle;
   bool hauptmenue = true;
   std::string logdatei;
-  std::string fehler;  // for falsch: what is wrong, in German
+  std::uint64_t loggrenze = 1 << 20;  // --log-max
+  std::string fehler;                 // for falsch: what is wrong, in German
 };
 
 Aufruf aufruf_lesen(const std::vector<std::string>& argumente);

@@ -50,7 +50,7 @@ void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptio
                                       "anderen Arbeitsstation wurde nicht abgewartet.\n");
   if (optionen.logdatei.empty()) return;
   try {
-    bericht.protokollieren(plattform, optionen.logdatei, verzeichnis);
+    bericht.protokollieren(plattform, optionen.logdatei, verzeichnis, optionen.loggrenze);
   } catch (const Fehler& f) {
     // The reorganisation is done either way; the log is only its record.
     plattform.text_ausgeben(true, "faelreorg: Warnung: das Protokoll " + optionen.logdatei +

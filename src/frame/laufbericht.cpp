@@ -92,11 +92,11 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
 }
 
 void Laufbericht::protokollieren(Plattform& p, const std::string& datei,
-                                 const std::string& verzeichnis) const {
+                                 const std::string& verzeichnis, std::uint64_t grenze) const {
   const Zeitpunkt jetzt = p.jetzt();
   const std::string eintrag = text(&jetzt, verzeichnis) + "\n";
   auto log = p.oeffnen(datei, true, Schreibweise::genau);
-  if (log->laenge() > 0 && log->laenge() + eintrag.size() > groesste_logdatei) {
+  if (grenze > 0 && log->laenge() > 0 && log->laenge() + eintrag.size() > grenze) {
     log->schliessen();
     p.umbenennen(datei, datei + ".1");
     log = p.oeffnen(datei, true, Schreibweise::genau);

@@ -59,9 +59,10 @@ class Laufbericht final : public Bericht {
   std::string text(const Zeitpunkt* kopf = nullptr, const std::string& verzeichnis = {}) const;
 
   // Appends the record to the log file, keeping it bounded: when the record would take it past
-  // groesste_logdatei, it becomes datei.1 (replacing an older one) and a new one begins.
-  void protokollieren(Plattform& p, const std::string& datei, const std::string& verzeichnis) const;
-  static constexpr std::uint64_t groesste_logdatei = 1 << 20;
+  // grenze bytes, it becomes datei.1 (replacing an older one) and a new one begins. With grenze
+  // 0 it only grows, for a rotation of its own (logrotate).
+  void protokollieren(Plattform& p, const std::string& datei, const std::string& verzeichnis,
+                      std::uint64_t grenze) const;
 
  private:
   bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;

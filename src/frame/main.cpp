@@ -51,5 +51,5 @@ int main(int argc, char** argv) {
     case fael::Aufruf::lauf:
       break;
   }
-  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei}));
+  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.loggrenze}));
 }
