@@ -95,6 +95,47 @@ TEST(Einsatz, LeserDerAufhoertHaeltDenLaufNichtAuf) {
   EXPECT_EQ(protokoll, inhalt(mit.pfad()));
 }
 
+// The preview, the check, the help and the tools whose reader went away (`| head`, `| less`
+// quit early) end without a word, as other tools do: by SIGPIPE. A real failure of the output
+// keeps its message and 74 (Einsatz.AusgabeDerVorschauSchlaegtFehl).
+TEST(Einsatz, LeserDerAufhoertIstKeinFehlerDerAusgabe) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  bash(im(v, "chmod 444 " + monatsdatei(-1)));  // a finding for the check
+  const std::string zeig = werkzeuge + "/faelzeig";
+  const std::vector<std::vector<std::string>> aufrufe = {
+      {programm, "--dry-run"}, {programm, "--dry-run", "--format=csv"},
+      {programm, "--check"},   {programm, "--help"},
+      {zeig, "stam.DAT"},      {zeig, "--csv", "stam.DAT"}};
+  const auto vorher = inhalt(v.pfad());
+  for (const auto& aufruf : aufrufe) {
+    SCOPED_TRACE(aufruf.back());
+    int rohr[2];
+    ASSERT_EQ(::pipe(rohr), 0);
+    ::close(rohr[0]);  // no reader
+    const std::string fehler = (v / "fehler.txt").string();
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+      ::signal(SIGPIPE, SIG_DFL);
+      std::vector<char*> argv;
+      for (const std::string& a : aufruf) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      const int fd = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (::chdir(v.pfad().c_str()) == 0 && ::dup2(rohr[1], STDOUT_FILENO) >= 0 &&
+          ::dup2(fd, STDERR_FILENO) >= 0)
+        ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(rohr[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(lies(fehler), "");
+    fs::remove(fehler);
+  }
+  EXPECT_EQ(inhalt(v.pfad()), vorher);
+}
+
 TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
   struct Fall {
     std::string was, vorbereitung;

@@ -19,11 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
@@ -319,11 +314,6 @@ bool als_csv(Zeiger& zeiger, const Optionen& o, fael::CsvArt csvart) {
       t.zeilen.push_back(std::move(zeile));
     }
   }
-#if defined(_WIN32)
-  // The bytes of the dialect, CRLF only where it has them: no line-end translation.
-  std::fflush(stdout);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
   zeiger.aus(fael::als_csv(t, csvart));
   return alles;
 }
