@@ -155,12 +155,12 @@ class Zeiger {
     if (rest > 0) text += " + " + restvermerk(rest);
     text += '\n';
     if (saetze > 0) {
-      // Due files: which entry, its interval and dates, then the due day, status and date.
-      // The master file: the entry's name, interval and dates, active flag, contract, amount.
+      // What fits 80 columns (every field is in the CSV). Due files: which entry and its
+      // interval, the due day, status and date, the entry's name. The master file: the active
+      // flag, interval and dates, the name.
       const std::vector<FeldNr> spalten =
-          art == Art::fael
-              ? std::vector<FeldNr>{stanr, sta04, sta07, sta08, ttf, fl16, fl17, drehdat, sta01}
-              : std::vector<FeldNr>{sta01, sta04, sta07, sta08, sta13, sta02, sta05};
+          art == Art::fael ? std::vector<FeldNr>{stanr, sta04, ttf, fl16, fl17, drehdat, sta01}
+                           : std::vector<FeldNr>{sta13, sta04, sta07, sta08, sta01};
       Tabelle t;
       t.kopf.emplace_back("Nr");
       for (FeldNr nr : spalten) t.kopf.emplace_back(faelfelder[nr].name);
