@@ -253,9 +253,15 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       << csv.ausgabe.substr(0, 1500);
   const Ergebnis pruefung = bash(im(v, zeit + in_anfuehrung(programm) + " --check"));
   EXPECT_EQ(pruefung.status, 1);
-  // Planned by the positions of its text, as before, but --check points it out.
+  // Planned by the positions of its text, as before, but --check points it out: what it is
+  // read as (day 20 from this month on, the start long past) and what it means.
+  const std::string heute = monatsdatei(0);
   EXPECT_NE(pruefung.ausgabe.find("Satz 6 (ISO Beginn): Beginn „2025-01-01“ ist kein lesbares "
-                                  "Datum; es wird nach den Stellen"),
+                                  "Datum; es wird nach den Stellen der Datumsform gelesen und so "
+                                  "geplant: der erste Termin ist danach der 20." +
+                                  heute.substr(6, 2) + "." + heute.substr(2, 4) +
+                                  ", gemeint ist wohl der 01.01.2025; das Datum als TT.MM.JJJJ "
+                                  "eintragen.\n"),
             std::string::npos)
       << pruefung.ausgabe;
   const Ergebnis lauf = bash(im(v, zeit + in_anfuehrung(programm) + " --no-menu"));
@@ -295,8 +301,12 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   EXPECT_EQ(e.status, 1);
   for (const std::string& text :
        {monatsdatei(-2) + " endet mit 4 Bytes, die keinen ganzen Satz bilden",
-        monatsdatei(-1) + " und " + klein + ": mehrere Schreibweisen eines Monats",
-        monatsdatei(3) + " ist ein Verzeichnis",
+        monatsdatei(-1) + " und " + klein +
+            ": mehrere Schreibweisen eines Monats, jede eine "
+            "eigene Datei; ist der Monat vergangen, überträgt der "
+            "Lauf die offenen Sätze aus jeder",
+        monatsdatei(3) + " ist ein Verzeichnis; der nächste Lauf endet daran mit Code 75. Siehe "
+                         "faelreorg(1), EXIT-STATUS 75.",
         std::string("faelreorg.jrn: beim Schreiben abgebrochen")})
     EXPECT_NE(e.ausgabe.find(text), std::string::npos) << text << "\n" << e.ausgabe;
   // Nothing changed, not even a missing stam.DAT created.
