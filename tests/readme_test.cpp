@@ -76,6 +76,26 @@ TEST(Readme, BeispieleWieDieProgrammeSieZeigen) {
   }
 }
 
+// README's recipes are the shipped files, which CI runs: none may drift from the other.
+TEST(Readme, RezepteSindDieBeispieldateien) {
+  const std::string readme = lies(fs::path(FAEL_QUELLE) / "README.md");
+  for (const char* name : {"faelreorg-start.sh", "faelreorg.cron", "faelreorg.service",
+                           "faelreorg.timer", "faelreorg.logrotate", "faelreorg-start.bat"}) {
+    SCOPED_TRACE(name);
+    std::string datei = lies(fs::path(FAEL_QUELLE) / "docs" / "beispiele" / name);
+    ASSERT_FALSE(datei.empty());
+    // As a code block: every line indented by four blanks, an empty one empty.
+    std::istringstream zeilen(datei);
+    std::string block = "\n";
+    for (std::string z; std::getline(zeilen, z);) {
+      if (!z.empty() && z.back() == '\r') z.pop_back();
+      block += (z.empty() ? "" : "    " + z) + "\n";
+    }
+    EXPECT_NE(readme.find(block + "\n"), std::string::npos)
+        << "README.md zeigt " << name << " nicht so, wie die Datei ist";
+  }
+}
+
 }  // namespace
 }  // namespace fael::test
 
