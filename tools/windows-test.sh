@@ -126,8 +126,9 @@ for aufruf in "--dry-run" "--dry-run --format=csv" "--dry-run --format=excel" "-
     s_windows=$?
   [ $s_linux -eq $s_windows ] ||
     { echo "windows-test.sh: faelreorg $aufruf: Status $s_linux (Linux), $s_windows (Wine)" >&2; exit 1; }
-  cmp -- <(sed '1s/^Vorschau für .* –/Vorschau für VERZEICHNIS –/' "$vergleich/v-linux.out") \
-    <(sed '1s/^Vorschau für .* –/Vorschau für VERZEICHNIS –/' "$vergleich/v-windows.out") ||
+  # The table's first paragraph names the directory.
+  cmp -- <(sed '1,/^$/{/^Vorschau für /,/^$/d}' "$vergleich/v-linux.out") \
+    <(sed '1,/^$/{/^Vorschau für /,/^$/d}' "$vergleich/v-windows.out") ||
     { echo "windows-test.sh: faelreorg.exe $aufruf schreibt andere Bytes" >&2; exit 1; }
   cmp -- "$vergleich/v-linux.err" "$vergleich/v-windows.err" ||
     { echo "windows-test.sh: faelreorg.exe $aufruf meldet anders" >&2; exit 1; }
@@ -136,8 +137,8 @@ done
 (cd "$vergleich/vorschau-linux" && "$linux/faelreorg" --no-menu > /dev/null 2> ../f-linux.err) || true
 (cd "$vergleich/vorschau-windows" &&
   timeout 120 wine "$build/faelreorg.exe" --no-menu > /dev/null 2> ../f-windows.err) || true
-diff -- <(sed 's/ in [^:]*: / in VERZEICHNIS: /' "$vergleich/f-linux.err") \
-  <(sed 's/ in [^:]*: / in VERZEICHNIS: /' "$vergleich/f-windows.err") ||
+ohne_ort() { sed -E 's/^(faelreorg: Code [0-9]+) in [^ ]+: /\1 in VERZEICHNIS: /' "$1"; }
+diff -- <(ohne_ort "$vergleich/f-linux.err") <(ohne_ort "$vergleich/f-windows.err") ||
   { echo "windows-test.sh: die Fehlerzeile weicht ab (< Linux, > Wine)" >&2; exit 1; }
 grep -q "Code 75" "$vergleich/f-windows.err" ||
   { echo "windows-test.sh: keine Fehlerzeile unter Wine" >&2; exit 1; }

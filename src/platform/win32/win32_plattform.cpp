@@ -56,13 +56,19 @@ Geoeffnet oeffne_mit_rueckfall(const std::wstring& pfad) {
 }
 
 // Access denied where the name belongs to a directory (CreateFileW and DeleteFileW refuse one
-// so) is said as that, as on the other systems; any other failure as it is.
+// so), or where a file to delete has the read-only attribute, is said as that, in the words of
+// the other systems; any other failure as it is.
 Fehler fehler_mit_verzeichnis(std::string_view vorgang, const std::string& pfad, DWORD fehler) {
   const DWORD attribute = ::GetFileAttributesW(breit(pfad).c_str());
-  if (fehler == ERROR_ACCESS_DENIED && attribute != INVALID_FILE_ATTRIBUTES &&
-      (attribute & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    return Fehler(code::zugriff_verweigert,
-                  fehlertext(vorgang, pfad, Ursache::ist_verzeichnis, std::to_string(fehler)));
+  if (fehler == ERROR_ACCESS_DENIED && attribute != INVALID_FILE_ATTRIBUTES) {
+    if ((attribute & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Fehler(code::zugriff_verweigert,
+                    fehlertext(vorgang, pfad, Ursache::ist_verzeichnis, std::to_string(fehler)));
+    if (vorgang == "loeschen" && (attribute & FILE_ATTRIBUTE_READONLY) != 0)
+      return Fehler(code::zugriff_verweigert,
+                    pfad.substr(pfad.find_last_of("\\/") + 1) +
+                        " ist schreibgeschützt und kann nicht gelöscht werden");
+  }
   return systemfehler(vorgang, pfad, fehler);
 }
 
