@@ -64,6 +64,14 @@ TEST(TerminalBildschirm, SchreibtAnsiFolgen) {
       {"Ton auf der Linux-Konsole", "linux", [](Bildschirm& b) { b.piep(800, 250); },
        "\x1b[10;800]\x1b[11;250]\a\x1b[10]\x1b[11]"},
       {"Abschluss", "linux", [](Bildschirm& b) { b.abschluss(); }, "\x1b[0m\x1b[?25h"},
+      {"Vordergrund nach dem Abschluss mit dem gesetzten Hintergrund", "xterm",
+       [](Bildschirm& b) {
+         b.farbe(0, 15);
+         b.abschluss();
+         b.vordergrund(14);
+         b.vordergrund(12);
+       },
+       "\x1b[30;47m\x1b[0m\x1b[?25h\x1b[93;47m\x1b[91m"},
       {"Fehlerzeile", "xterm",
        [](Bildschirm& b) {
          b.textmodus();

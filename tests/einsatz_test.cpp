@@ -61,9 +61,10 @@ TEST(Einsatz, OhneHauptmenueFuerEinDosMenue) {
   // Without --no-menu the DOS menu cannot be started: 75, and the detail says what to do.
   const Ergebnis d = bash(im(ohne, in_anfuehrung(programm) + " 2>&1 >/dev/null"));
   EXPECT_EQ(d.status, 75);
-  EXPECT_EQ(d.ausgabe,
-            "faelreorg: Code 75: qtamain.pbc ist kein Programm dieses Systems – mit --no-menu "
-            "starten\n");
+  EXPECT_EQ(d.ausgabe, "faelreorg: Code 75 in " + ohne.pfad().string() +
+                           ": qtamain.pbc ist kein Programm dieses Systems – mit --no-menu "
+                           "starten. Die Reorganisation ist fertig, nur das Hauptmenü wurde "
+                           "nicht gestartet. Siehe faelreorg(1), EXIT-STATUS 75.\n");
 }
 
 // A start script's reader that went away (`faelreorg | head -1`) does not stop the run: its
@@ -94,31 +95,84 @@ TEST(Einsatz, LeserDerAufhoertHaeltDenLaufNichtAuf) {
   EXPECT_EQ(protokoll, inhalt(mit.pfad()));
 }
 
+// The preview, the check, the help and the tools whose reader went away (`| head`, `| less`
+// quit early) end without a word, as other tools do: by SIGPIPE. A real failure of the output
+// keeps its message and 74 (Einsatz.AusgabeDerVorschauSchlaegtFehl).
+TEST(Einsatz, LeserDerAufhoertIstKeinFehlerDerAusgabe) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  bash(im(v, "chmod 444 " + monatsdatei(-1)));  // a finding for the check
+  const std::string zeig = werkzeuge + "/faelzeig";
+  const std::vector<std::vector<std::string>> aufrufe = {
+      {programm, "--dry-run"}, {programm, "--dry-run", "--format=csv"},
+      {programm, "--check"},   {programm, "--help"},
+      {zeig, "stam.DAT"},      {zeig, "--csv", "stam.DAT"}};
+  const auto vorher = inhalt(v.pfad());
+  for (const auto& aufruf : aufrufe) {
+    SCOPED_TRACE(aufruf.back());
+    int rohr[2];
+    ASSERT_EQ(::pipe(rohr), 0);
+    ::close(rohr[0]);  // no reader
+    const std::string fehler = (v / "fehler.txt").string();
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+      ::signal(SIGPIPE, SIG_DFL);
+      std::vector<char*> argv;
+      for (const std::string& a : aufruf) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      const int fd = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (::chdir(v.pfad().c_str()) == 0 && ::dup2(rohr[1], STDOUT_FILENO) >= 0 &&
+          ::dup2(fd, STDERR_FILENO) >= 0)
+        ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(rohr[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(lies(fehler), "");
+    fs::remove(fehler);
+  }
+  EXPECT_EQ(inhalt(v.pfad()), vorher);
+}
+
 TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
   struct Fall {
     std::string was, vorbereitung;
     int status;
-    std::string zeile;
+    std::string zeile, zu_tun;
   };
+  const std::string menue_nicht =
+      "Die Reorganisation ist fertig, nur das Hauptmenü wurde nicht "
+      "gestartet.";
+  const std::string recht = "Das Recht geben oder den Namen frei machen, dann erneut starten.";
+  const std::string journal_offen =
+      "Der Übertrag ist nicht abgeschlossen (faelreorg.jrn liegt im Verzeichnis); der nächste "
+      "Lauf schließt ihn ab";
   const Fall faelle[] = {
-      {"Hauptmenü fehlt", "rm qtamain.pbc", 53, "qtamain.pbc fehlt"},
+      {"Hauptmenü fehlt", "rm qtamain.pbc", 53, "qtamain.pbc fehlt",
+       menue_nicht + " qtamain.pbc ins Datenverzeichnis legen oder mit --no-menu starten."},
       {"Hauptmenü ohne Ausführungsrecht", "chmod 644 qtamain.pbc", 75,
-       "qtamain.pbc darf nicht ausgeführt werden (kein Ausführungsrecht) – mit --no-menu starten"},
+       "qtamain.pbc darf nicht ausgeführt werden (kein Ausführungsrecht) – mit --no-menu starten",
+       menue_nicht},
       {"Interpreter des Hauptmenüs fehlt", "printf '#!/gibt/es/nicht\\n' > qtamain.pbc", 75,
-       "Der Interpreter /gibt/es/nicht von qtamain.pbc fehlt – mit --no-menu starten"},
+       "Der Interpreter /gibt/es/nicht von qtamain.pbc fehlt – mit --no-menu starten", menue_nicht},
       {"heutige Datei ist ein Verzeichnis", "mkdir " + monatsdatei(0), 75,
-       monatsdatei(0) + " ist ein Verzeichnis"},
+       monatsdatei(0) + " ist ein Verzeichnis", recht},
+      // Left in the middle of its carry-over: the line says so, and that the next run ends it.
       {"vergangene Datei schreibgeschützt", "chmod 444 " + monatsdatei(-1), 75,
-       monatsdatei(-1) + " ist schreibgeschützt und kann nicht gelöscht werden"},
+       monatsdatei(-1) + " ist schreibgeschützt und kann nicht gelöscht werden", journal_offen},
       {"Datei des Fensters schreibgeschützt",
        "touch " + monatsdatei(1) + " && chmod 444 " + monatsdatei(1), 75,
-       "Keine Schreibberechtigung für " + monatsdatei(1)},
+       "Keine Schreibberechtigung für " + monatsdatei(1), recht},
       {"Journal verändert", "printf 'faelreorg uebertrag 1\\r\\nziel 0 X\\r\\n' > faelreorg.jrn",
-       90, "faelreorg.jrn ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert"},
+       90, "faelreorg.jrn ist vollständig, stimmt aber nicht (verändert?). Nichts wurde geändert.",
+       "faelzeig faelreorg.jrn"},
       {"heutige Datei ein Verweis ins Leere", "ln -s /gibt/es/nicht " + monatsdatei(0), 75,
-       monatsdatei(0) + " ist ein Verweis auf eine Datei, die es nicht gibt"},
+       monatsdatei(0) + " ist ein Verweis auf eine Datei, die es nicht gibt", recht},
       {"Dateigrößengrenze", "ulimit -f 1", 61,
-       "würde größer, als das System für eine Datei erlaubt"},
+       "würde größer, als das System für eine Datei erlaubt",
+       "Platz schaffen (oder die Dateigrößengrenze heben), dann erneut starten."},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
@@ -127,9 +181,15 @@ TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
     const Ergebnis e =
         bash(im(v, f.vorbereitung + " && " + in_anfuehrung(programm) + " 2>&1 >/dev/null"));
     EXPECT_EQ(e.status, f.status) << e.ausgabe;
-    EXPECT_TRUE(e.ausgabe.starts_with("faelreorg: Code " + std::to_string(f.status) + ": "))
+    // The line stands on its own: the directory, what failed, what to do, where to read on.
+    EXPECT_TRUE(e.ausgabe.starts_with("faelreorg: Code " + std::to_string(f.status) + " in " +
+                                      v.pfad().string() + ": "))
         << e.ausgabe;
     EXPECT_NE(e.ausgabe.find(f.zeile), std::string::npos) << e.ausgabe;
+    EXPECT_NE(e.ausgabe.find(f.zu_tun), std::string::npos) << e.ausgabe;
+    EXPECT_TRUE(e.ausgabe.ends_with(". Siehe faelreorg(1), EXIT-STATUS " +
+                                    std::to_string(f.status) + ".\n"))
+        << e.ausgabe;
   }
   // The directory itself gone: named as the shell knows it.
   Arbeitsverzeichnis v;
@@ -138,7 +198,9 @@ TEST(Einsatz, JederFehlerMitSeinerErklaerung) {
       bash("mkdir " + in_anfuehrung(weg) + " && cd " + in_anfuehrung(weg) + " && rmdir " +
            in_anfuehrung(weg) + " && " + in_anfuehrung(programm) + " 2>&1 >/dev/null");
   EXPECT_EQ(e.status, 76);
-  EXPECT_EQ(e.ausgabe, "faelreorg: Code 76: Das Verzeichnis " + weg + " gibt es nicht mehr\n");
+  EXPECT_EQ(e.ausgabe, "faelreorg: Code 76: Das Verzeichnis " + weg +
+                           " gibt es nicht mehr. Im Datenverzeichnis starten. Siehe faelreorg(1), "
+                           "EXIT-STATUS 76.\n");
 }
 
 // Active entries that plan nothing for a reason other than the window: named in the preview,
@@ -191,9 +253,15 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       << csv.ausgabe.substr(0, 1500);
   const Ergebnis pruefung = bash(im(v, zeit + in_anfuehrung(programm) + " --check"));
   EXPECT_EQ(pruefung.status, 1);
-  // Planned by the positions of its text, as before, but --check points it out.
+  // Planned by the positions of its text, as before, but --check points it out: what it is
+  // read as (day 20 from this month on, the start long past) and what it means.
+  const std::string heute = monatsdatei(0);
   EXPECT_NE(pruefung.ausgabe.find("Satz 6 (ISO Beginn): Beginn „2025-01-01“ ist kein lesbares "
-                                  "Datum; es wird nach den Stellen"),
+                                  "Datum; es wird nach den Stellen der Datumsform gelesen und so "
+                                  "geplant: der erste Termin ist danach der 20." +
+                                  heute.substr(6, 2) + "." + heute.substr(2, 4) +
+                                  ", gemeint ist wohl der 01.01.2025; das Datum als TT.MM.JJJJ "
+                                  "eintragen.\n"),
             std::string::npos)
       << pruefung.ausgabe;
   const Ergebnis lauf = bash(im(v, zeit + in_anfuehrung(programm) + " --no-menu"));
@@ -234,7 +302,8 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   for (const std::string& text :
        {monatsdatei(-2) + " endet mit 4 Bytes, die keinen ganzen Satz bilden",
         klein + " hat dieselben Bytes wie " + monatsdatei(-1),
-        monatsdatei(3) + " ist ein Verzeichnis",
+        monatsdatei(3) + " ist ein Verzeichnis; der nächste Lauf endet daran mit Code 75. Siehe "
+                         "faelreorg(1), EXIT-STATUS 75.",
         std::string("faelreorg.jrn: beim Schreiben abgebrochen")})
     EXPECT_NE(e.ausgabe.find(text), std::string::npos) << text << "\n" << e.ausgabe;
   // Nothing changed, not even a missing stam.DAT created.
@@ -261,7 +330,9 @@ TEST(Einsatz, BerichtNenntNurWasGeschah) {
   EXPECT_EQ(e.status, 61) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze"), std::string::npos) << e.ausgabe;
   EXPECT_EQ(e.ausgabe.find("übertragen:"), std::string::npos) << e.ausgabe;
-  EXPECT_NE(e.ausgabe.find("0 geschlossene Sätze entfallen, 1 Datei gelöscht."), std::string::npos)
+  EXPECT_NE(
+      e.ausgabe.find("1 vergangene Datei gelöscht, 0 geschlossene Sätze entfielen mit ihnen."),
+      std::string::npos)
       << e.ausgabe;
   const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0);
@@ -292,6 +363,25 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
     EXPECT_LE(fs::file_size(log), 1u << 20);
   }
   EXPECT_LE(fs::file_size(log + ".1"), 1u << 20);  // rotated again, no longer the oversize one
+
+  // A bound of its own; 0 leaves the rotation to logrotate, whose .1 stays as it is.
+  struct Fall {
+    std::string grenze;
+    std::uintmax_t vorher;
+    bool umbenannt;
+  };
+  for (const Fall& f :
+       {Fall{"2k", 2000, true}, Fall{"2048", 1000, false}, Fall{"0", (1u << 20) + 1, false}}) {
+    SCOPED_TRACE(f.grenze);
+    schreibe(log, std::string(f.vorher - 1, 'c') + "\n");
+    schreibe(log + ".1", "logrotate\n");
+    ASSERT_EQ(bash(im(v, in_anfuehrung(programm) +
+                             " --no-menu --log=lauf.log --log-max=" + f.grenze + " >/dev/null"))
+                  .status,
+              0);
+    EXPECT_EQ(lies(log + ".1") == "logrotate\n", !f.umbenannt);
+    EXPECT_EQ(fs::file_size(log) > f.vorher, !f.umbenannt);
+  }
 }
 
 TEST(Einsatz, WartetAufDenLaufEinerAnderenArbeitsstation) {
@@ -438,9 +528,9 @@ TEST(Einsatz, TerminalNachJedemEnde) {
   if (bash("script -qec true /dev/null").status != 0) GTEST_SKIP() << "script fehlt";
   Arbeitsverzeichnis v;
   beispiel(v.pfad());
-  const auto am_terminal = [&](const std::string& vorher) {
-    return bash(im(v, vorher + " TERM=xterm script -qec " + in_anfuehrung(in_anfuehrung(programm)) +
-                          " /dev/null"));
+  const auto am_terminal = [&](const std::string& vorher, const Arbeitsverzeichnis* w = nullptr) {
+    return bash(im(w ? *w : v, vorher + " TERM=xterm script -qec " +
+                                   in_anfuehrung(in_anfuehrung(programm)) + " /dev/null"));
   };
   const Ergebnis ok = am_terminal("");
   // Grey screen (black on light grey), cleared, then reset and the cursor shown, before the menu.
@@ -448,19 +538,66 @@ TEST(Einsatz, TerminalNachJedemEnde) {
   EXPECT_NE(grau, std::string::npos) << ok.ausgabe;
   EXPECT_EQ(ok.status, 0);
   const Ergebnis fehler = am_terminal("rm qtamain.pbc &&");
+  // The error row of a failed hand-over: yellow on the light grey of the hand-over's screen,
+  // although the terminal's attributes were reset after the grey clear.
+  const auto grau_fehler = fehler.ausgabe.find("\x1b[30;47m\x1b[2J\x1b[H\x1b[0m\x1b[?25h");
+  EXPECT_NE(grau_fehler, std::string::npos) << fehler.ausgabe;
+  EXPECT_NE(fehler.ausgabe.find("\a\x1b[93;47m\x1b[10;10H\x1b[?25l FEHLERMELDUNG :   CODE  53   ",
+                                grau_fehler),
+            std::string::npos)
+      << fehler.ausgabe;
   const auto zeile = fehler.ausgabe.find(" FEHLERMELDUNG :   CODE  53   ");
   const auto detail = fehler.ausgabe.find("qtamain.pbc fehlt");
-  const auto ende = fehler.ausgabe.rfind("\x1b[21;1H\x1b[0m\x1b[?25h");
+  const auto ende = fehler.ausgabe.rfind("\x1b[23;1H\x1b[0m\x1b[?25h");
   EXPECT_NE(zeile, std::string::npos) << fehler.ausgabe;
   EXPECT_LT(zeile, detail);
   EXPECT_LT(detail, ende);
   EXPECT_NE(ende, std::string::npos) << fehler.ausgabe;
+  // A failure during the work: yellow on the banner's black, which is still set.
+  Arbeitsverzeichnis w;
+  beispiel(w.pfad());
+  const Ergebnis im_lauf = am_terminal("mkdir " + monatsdatei(0) + " &&", &w);
+  EXPECT_EQ(im_lauf.status, 75);
+  EXPECT_NE(im_lauf.ausgabe.find("\x1b[97;40m\x1b[2J\x1b[H"), std::string::npos);
+  EXPECT_NE(im_lauf.ausgabe.find("\a\x1b[93m\x1b[10;10H\x1b[?25l FEHLERMELDUNG :   CODE  75   "),
+            std::string::npos)
+      << im_lauf.ausgabe;
+  EXPECT_EQ(im_lauf.ausgabe.find("\x1b[0m"), im_lauf.ausgabe.rfind("\x1b[0m"))
+      << "reset only at the very end";
   // TERM=dumb: the plain lines, no control sequences.
   const Ergebnis dumm =
       bash(im(v, "TERM=dumb script -qec " + in_anfuehrung(in_anfuehrung(programm)) + " /dev/null"));
   EXPECT_EQ(dumm.ausgabe.find('\x1b'), std::string::npos) << dumm.ausgabe;
   EXPECT_NE(dumm.ausgabe.find("Reorganisation der Fälligkeitsdateien"), std::string::npos);
-  EXPECT_NE(dumm.ausgabe.find("QTAVIR\r\n"), std::string::npos) << dumm.ausgabe;
+  // One line names the program and the directory; the banner's rows are no log's business.
+  EXPECT_NE(dumm.ausgabe.find("faelreorg: Reorganisation der Fälligkeitsdateien in " +
+                              v.pfad().string() + "\r\n"),
+            std::string::npos)
+      << dumm.ausgabe;
+  EXPECT_EQ(dumm.ausgabe.find("QTAVIR"), std::string::npos) << dumm.ausgabe;
+}
+
+// On a terminal with --no-menu, after waiting for another workstation's run: the line that says
+// the work is done covers the waiting line whole, and the run's record follows the screen.
+TEST(Einsatz, AmTerminalOhneHauptmenueNachDemWarten) {
+  if (bash("script -qec true /dev/null && command -v flock").status != 0)
+    GTEST_SKIP() << "script oder flock fehlt";
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const Ergebnis e = bash(im(v, "{ flock . sleep 2 & sleep 0.3; TERM=xterm script -qec " +
+                                    in_anfuehrung(in_anfuehrung(programm) + " --no-menu") +
+                                    " /dev/null; wait; }"));
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  const std::string warten = "Warte auf die Reorganisation einer anderen Arbeitsstation ...";
+  const auto w = e.ausgabe.find("\x1b[19;10H" + warten);
+  ASSERT_NE(w, std::string::npos) << e.ausgabe;
+  const std::string fertig = "Reorganisation abgeschlossen.";
+  const auto f =
+      e.ausgabe.find("\x1b[19;10H" + fertig + std::string(warten.size() - fertig.size(), ' '), w);
+  EXPECT_NE(f, std::string::npos) << e.ausgabe;
+  const auto ergebnis = e.ausgabe.find("  Ergebnis: fertig (ohne Hauptmenü).\r\n", f);
+  EXPECT_NE(ergebnis, std::string::npos) << e.ausgabe;
+  EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze", f), std::string::npos) << e.ausgabe;
 }
 
 }  // namespace

@@ -60,10 +60,14 @@ TEST(Lauf, BannerBleibtBeiEinemFehlerImLauf) {
   ASSERT_EQ(lauf(v.p), 75);
   std::vector<Text> erwartet = banner;
   erwartet.push_back({10, 10, 14, " FEHLERMELDUNG :   CODE  75   "});
-  // What failed, below the banner; the cursor then waits below it for the prompt.
-  erwartet.push_back({19, 10, 14, "kein Zugriff: /daten/stam.DAT"});
+  // What failed and what to do, below the banner; the cursor then waits below it for the
+  // prompt.
+  erwartet.push_back(
+      {19, 10, 14, "kein Zugriff: /daten/stam.DAT. Das Recht geben oder den Namen frei"});
+  erwartet.push_back(
+      {20, 10, 14, "machen, dann erneut starten. Siehe faelreorg(1), EXIT-STATUS 75."});
   pruefe_schirm(v.p.schirm, 0, erwartet);
-  EXPECT_EQ(v.p.schirm.cursorzeile(), 21);
+  EXPECT_EQ(v.p.schirm.cursorzeile(), 22);
   EXPECT_EQ(v.p.schirm.grafikmodus_aufrufe(), 0);
   EXPECT_TRUE(v.p.ausgefuehrt.empty());
   EXPECT_TRUE(v.p.schirm.abgeschlossen());
@@ -74,18 +78,33 @@ TEST(Lauf, HauptmenueFehltOderStartetNicht) {
     const char* was;
     bool da;
     int code;
+    std::vector<std::pair<int, std::string>> zeilen;
   };
-  for (const Fall& f : {Fall{"fehlt", false, 53}, Fall{"nicht ausführbar", true, 75}}) {
+  const Fall faelle[] = {
+      {"fehlt",
+       false,
+       53,
+       {{19, "fehlt: qtamain.pbc. Die Reorganisation ist fertig, nur das Hauptmen\x81"},
+        {20, "wurde nicht gestartet. qtamain.pbc ins Datenverzeichnis legen oder mit"},
+        {21, "--no-menu starten. Siehe faelreorg(1), EXIT-STATUS 53."}}},
+      {"nicht ausführbar",
+       true,
+       75,
+       {{19, "nicht ausfuehrbar: qtamain.pbc. Die Reorganisation ist fertig, nur das"},
+        {20, "Hauptmen\x81 wurde nicht gestartet. Siehe faelreorg(1), EXIT-STATUS 75."}}},
+  };
+  for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
     Verzeichnis v({20, 5, 2003});
     v.p.ausfuehrbar.clear();
     if (!f.da) v.p.entferne("/daten/qtamain.pbc");
     ASSERT_EQ(lauf(v.p), f.code);
-    // The error row stands on the light grey screen of the hand-over, after the beep.
-    pruefe_schirm(
-        v.p.schirm, 7,
-        {{10, 10, 14, " FEHLERMELDUNG :   CODE  " + std::to_string(f.code) + "   "},
-         {19, 10, 14, (f.da ? "nicht ausfuehrbar: " : "fehlt: ") + std::string("qtamain.pbc")}});
+    // The error row stands on the light grey screen of the hand-over, after the beep; below,
+    // that the reorganisation itself is done.
+    std::vector<Text> texte = {
+        {10, 10, 14, " FEHLERMELDUNG :   CODE  " + std::to_string(f.code) + "   "}};
+    for (const auto& [zeile, text] : f.zeilen) texte.push_back({zeile, 10, 14, text});
+    pruefe_schirm(v.p.schirm, 7, texte);
     EXPECT_EQ(v.p.schirm.toene(), (std::vector<Ton>{{800, 250}}));
     EXPECT_EQ(v.p.schirm.wartezeiten(), std::vector<int>{400});
     const auto& a = v.p.schirm.aufrufe();

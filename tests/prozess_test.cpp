@@ -46,6 +46,10 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--confirm-date=1.1.2000", 2, "--confirm-date braucht das heutige Datum als TT.MM.JJJJ"},
       {"--confirm-date=01.01.2000", 2, "bestätigt nicht das heutige Datum"},
       {"--check --confirm-date=01.01.2000", 2, "--confirm-date gilt nicht mit --check"},
+      {"--log-max=0", 2, "--log-max gilt nur mit --log"},
+      {"--log=x --log-max=1G", 2, "--log-max=1G: keine Größe"},
+      {"--log=x --log-max=", 2, "--log-max=: keine Größe"},
+      {"--log=x --log-max=-1", 2, "--log-max=-1: keine Größe"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
@@ -199,7 +203,9 @@ TEST(Programm, FalscheUhrWirdAbgewiesen) {
     SCOPED_TRACE(f.tag);
     const Ergebnis e = am(f.tag);
     EXPECT_EQ(e.status, 91);
-    EXPECT_NE(e.ausgabe.find("faelreorg: Code 91: " + f.meldung), std::string::npos) << e.ausgabe;
+    EXPECT_NE(e.ausgabe.find(": " + f.meldung), std::string::npos) << e.ausgabe;
+    EXPECT_NE(e.ausgabe.find("Siehe faelreorg(1), EXIT-STATUS 91."), std::string::npos)
+        << e.ausgabe;
     EXPECT_EQ(inhalt(v.pfad()), nach_dem_lauf);
     const Ergebnis vorschau = am(f.tag, "--dry-run --format=csv");
     EXPECT_EQ(vorschau.status, 91) << vorschau.ausgabe;

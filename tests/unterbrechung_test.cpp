@@ -229,7 +229,8 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
     const auto [status, log] = lauf_mit_protokoll(*v);
     EXPECT_EQ(status, 90);
     // Its record does not call finished what it left as it was.
-    EXPECT_NE(log.find("Unterbrochener Übertrag nach FL202612.DAT nicht abgeschlossen."),
+    EXPECT_NE(log.find("Den Übertrag eines unterbrochenen Laufs nach FL202612.DAT nicht zu Ende "
+                       "gebracht."),
               std::string::npos)
         << log;
     EXPECT_EQ(v->p.dateien(), vorher);
@@ -249,7 +250,8 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   const auto [status, log] = lauf_mit_protokoll(*v);
   EXPECT_EQ(status, 0);
   // The closed record of a file still there goes with it, and the record says so.
-  EXPECT_NE(log.find("1 geschlossener Satz entfallen, 2 Dateien gelöscht."), std::string::npos)
+  EXPECT_NE(log.find("2 vergangene Dateien gelöscht, 1 geschlossener Satz entfiel mit ihnen."),
+            std::string::npos)
       << log;
   EXPECT_EQ(v->p.dateien(), richtig);
 }

@@ -94,14 +94,21 @@ using Summe = std::array<std::uint64_t, 6>;
 
 std::uint64_t zahl(const std::ssub_match& m) { return m.matched ? std::stoull(m.str()) : 0; }
 
+// The table's prose as one line: sentences are broken into lines of 80 columns.
+std::string flach(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 Summe summe_der_vorschau(const std::string& tabelle) {
   static const std::regex muster(
       "Summe: (\\d+) neuer? S(?:atz|ätze), (\\d+) S(?:atz|ätze) übertragen, (\\d+) "
       "geschlossener? S(?:atz|ätze) entf(?:ällt|allen), (\\d+) Datei(?:en)? gelöscht"
       "(?:, (\\d+) Eintr(?:ag|äge) nicht planbar)?(?:; zuvor beim Abschluss des "
       "unterbrochenen Übertrags (\\d+) S(?:atz|ätze) übertragen)?\\.");
+  const std::string text = flach(tabelle);
   std::smatch m;
-  EXPECT_TRUE(std::regex_search(tabelle, m, muster)) << tabelle;
+  EXPECT_TRUE(std::regex_search(text, m, muster)) << tabelle;
   return {zahl(m[1]), zahl(m[2]), zahl(m[3]), zahl(m[4]), zahl(m[5]), zahl(m[6])};
 }
 
@@ -109,16 +116,19 @@ Summe summe_des_laufs(const std::string& bericht) {
   static const std::regex neu("  [^ ]+: (\\d+) neuer? S(?:atz|ätze)");
   static const std::regex uebertragen("  Nach [^ ]+ übertragen: (\\d+) offener? S(?:atz|ätze)");
   static const std::regex entfallen(
-      "  (\\d+) geschlossener? S(?:atz|ätze) entfallen, (\\d+) Datei(?:en)? gelöscht\\.");
+      "  (\\d+) vergangene Datei(?:en)? gelöscht, (\\d+) geschlossener? S(?:atz|ätze) "
+      "entfiel(?:en)? "
+      "mit ihnen\\.");
   static const std::regex nicht_planbar("  Nicht planbar: (\\d+) Eintr(?:ag|äge)");
-  static const std::regex fortgesetzt("  Unterbrochener Übertrag abgeschlossen: (\\d+) S.*");
+  static const std::regex fortgesetzt(
+      "  Den Übertrag eines unterbrochenen Laufs nach [^ ]+ zu Ende gebracht: (\\d+) offener? S.*");
   Summe s{};
   std::istringstream zeilen(bericht);
   for (std::string z; std::getline(zeilen, z);) {
     std::smatch m;
     if (std::regex_match(z, m, neu)) s[0] += zahl(m[1]);
     if (std::regex_match(z, m, uebertragen)) s[1] += zahl(m[1]);
-    if (std::regex_match(z, m, entfallen)) s[2] += zahl(m[1]), s[3] += zahl(m[2]);
+    if (std::regex_match(z, m, entfallen)) s[3] += zahl(m[1]), s[2] += zahl(m[2]);
     if (std::regex_match(z, m, nicht_planbar)) s[4] += zahl(m[1]);
     if (std::regex_match(z, m, fortgesetzt)) s[5] += zahl(m[1]);
   }
@@ -151,7 +161,7 @@ void stimmt_ueberein(Verzeichnis& v) {
   const auto nachher = v.p.dateien();
   // The table's heading of the carry-over names today's file as it then lies on disk (once a
   // record went there).
-  static const std::regex heute("offene Sätze gehen nach ([^ ,]+),");
+  static const std::regex heute("offene Sätze nach ([^ ,]+),");
   if (std::smatch m; std::regex_search(tabelle.text, m, heute) &&
                      e.text.find("\nuebertragen,") != std::string::npos) {
     EXPECT_TRUE(nachher.count("/daten/" + m[1].str())) << m[1].str();
@@ -241,10 +251,10 @@ TEST(Vorschau, BeruehrtNichtsUndNenntJedenSchrittInDerReihenfolgeDesLaufs) {
             "loeschen,FL200501.DAT,,,,,,\n"
             "fehler,,,,,,,Code 53: fehlt: qtamain.pbc\n");
   const Ergebnis t = vorschau_von(v.p, Vorschauformat::tabelle);
-  EXPECT_NE(
-      t.text.find("Summe: 0 neue S\xc3\xa4tze, 1 Satz \xc3\xbc"
-                  "bertragen, 1 geschlossener Satz entf\xc3\xa4llt, 2 Dateien gel\xc3\xb6scht."),
-      std::string::npos)
+  EXPECT_NE(flach(t.text).find(
+                "Summe: 0 neue S\xc3\xa4tze, 1 Satz \xc3\xbc"
+                "bertragen, 1 geschlossener Satz entf\xc3\xa4llt, 2 Dateien gel\xc3\xb6scht."),
+            std::string::npos)
       << t.text;
   EXPECT_NE(t.text.find("Der Lauf w\xc3\xbcrde mit Code 53 enden"), std::string::npos);
   EXPECT_NE(t.text.find("stam.DAT fehlt"), std::string::npos);
@@ -370,8 +380,8 @@ TEST(Vorschau, NachEinemUnterbrochenenUebertragDesVormonats) {
                           "bertrag nach FL202611.DAT"),
               std::string::npos)
         << t.text.substr(0, 2000);
-    EXPECT_NE(t.text.find("zuvor beim Abschluss des unterbrochenen \xc3\x9c"
-                          "bertrags 3000 S\xc3\xa4tze"),
+    EXPECT_NE(flach(t.text).find("zuvor beim Abschluss des unterbrochenen \xc3\x9c"
+                                 "bertrags 3000 S\xc3\xa4tze"),
               std::string::npos)
         << t.text.substr(t.text.size() - 500);
     stimmt_ueberein(*v);

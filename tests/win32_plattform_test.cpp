@@ -93,6 +93,16 @@ int code_von(const std::function<void()>& aktion) {
   return 0;
 }
 
+// The message of the Fehler that aktion throws, "" when it throws none.
+std::string text_von(const std::function<void()>& aktion) {
+  try {
+    aktion();
+  } catch (const Fehler& f) {
+    return f.what();
+  }
+  return "";
+}
+
 class Win32PlattformTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -249,27 +259,38 @@ TEST_F(Win32PlattformTest, FehlschlaegeMitIhrenCodes) {
     const char* was;
     std::function<void()> aktion;
     int code;
+    const char* text = "";  // in the message
   };
   const Fall faelle[] = {
       {"Loeschen einer fehlenden Datei", [&] { plattform_.loeschen(pfad("FL199901.DAT")); }, 53},
       {"Loeschen im fehlenden Verzeichnis", [&] { plattform_.loeschen(fehlt + "\\FL199901.DAT"); },
        76},
-      {"Loeschen eines Verzeichnisses", [&] { plattform_.loeschen(pfad("fl200301.dat")); }, 75},
+      {"Loeschen eines Verzeichnisses", [&] { plattform_.loeschen(pfad("fl200301.dat")); }, 75,
+       "fl200301.dat ist ein Verzeichnis"},
+      {"Loeschen eines Verzeichnisses vorab",
+       [&] { plattform_.loeschen_pruefen(pfad("FL200301.DAT"), Schreibweise::genau); }, 75,
+       "FL200301.DAT ist ein Verzeichnis"},
       {"Loeschen einer schreibgeschuetzten Datei",
-       [&] { plattform_.loeschen(pfad("FL200302.DAT")); }, 75},
+       [&] { plattform_.loeschen(pfad("FL200302.DAT")); }, 75,
+       "FL200302.DAT ist schreibgesch\xc3\xbctzt und kann nicht gel\xc3\xb6scht werden"},
       {"Loeschen einer Datei, die ein anderes Programm offen hat",
        [&] { plattform_.loeschen(pfad("FL200304.DAT")); }, 70},
       {"Anlegen im fehlenden Verzeichnis", [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", true); },
        76},
       {"Oeffnen im fehlenden Verzeichnis", [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", false); },
        76},
-      {"Oeffnen eines Verzeichnisses", [&] { plattform_.oeffnen(pfad("FL200301.DAT"), true); }, 75},
+      {"Oeffnen eines Verzeichnisses", [&] { plattform_.oeffnen(pfad("FL200301.DAT"), true); }, 75,
+       "FL200301.DAT ist ein Verzeichnis"},
       {"Oeffnen einer gesperrten Datei", [&] { plattform_.oeffnen(pfad("FL200303.DAT"), true); },
        70},
       {"Eintraege eines fehlenden Verzeichnisses", [&] { plattform_.eintraege(fehlt); }, 76},
       {"Sperren eines fehlenden Verzeichnisses", [&] { plattform_.sperren(fehlt + "\\"); }, 76},
   };
-  for (const auto& f : faelle) EXPECT_EQ(code_von(f.aktion), f.code) << f.was;
+  for (const auto& f : faelle) {
+    EXPECT_EQ(code_von(f.aktion), f.code) << f.was;
+    EXPECT_NE(text_von(f.aktion).find(f.text), std::string::npos)
+        << f.was << ": " << text_von(f.aktion);
+  }
   std::fclose(exklusiv);
   std::fclose(offen);
   EXPECT_TRUE(fs::exists(dir_ / "FL200302.DAT") && fs::exists(dir_ / "FL200304.DAT"));
@@ -322,10 +343,26 @@ const std::string bannertext = "Reorganisation der F\xc3\xa4lligkeitsdateien";  
 TEST_F(Win32ProgrammTest, FehlendesHauptmenueEndetMitCode53) {
   EXPECT_EQ(starten(), 53u);
   const std::string text = ausgabe();
-  EXPECT_NE(text.find(bannertext), std::string::npos) << text;
-  EXPECT_NE(text.find("wird durchgef\xc3\xbchrt."), std::string::npos) << text;
+  // Without a console: one line naming the run and its directory, then the error row.
+  EXPECT_NE(text.find("faelreorg: " + bannertext + " in " + dir_.string() + "\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find(" FEHLERMELDUNG :   CODE  53   "), std::string::npos) << text;
   EXPECT_EQ(lies(dir_ / "stam.DAT"), "") << "created empty by the run";
+}
+
+// The sample tool into a directory given with its drive, as LIESMICH.txt says
+// (faelbeispiel.exe C:\PROBE): one that exists already, and one it makes.
+TEST_F(Win32ProgrammTest, BeispielInEinVerzeichnisMitLaufwerk) {
+  const fs::path beispiel = programm.parent_path() / "faelbeispiel.exe";
+  for (const fs::path& ziel : {dir_, dir_ / "neu"}) {
+    SCOPED_TRACE(ziel.string());
+    ASSERT_EQ(ziel.string().substr(1, 2), ":\\");
+    const std::string befehl = "\"\"" + beispiel.string() + "\" \"" + ziel.string() + "\" > \"" +
+                               (ablage_ / "ausgabe").string() + "\" 2>&1\"";
+    EXPECT_EQ(std::system(befehl.c_str()), 0) << ausgabe();
+    EXPECT_TRUE(fs::exists(ziel / "stam.DAT")) << ausgabe();
+  }
 }
 
 TEST_F(Win32ProgrammTest, UebergabeStartetDasHauptmenueUndGibtSeinenStatusWeiter) {

@@ -173,8 +173,10 @@ std::vector<std::string> belegte_namen(fael::Plattform& plattform, const fs::pat
 // The directory and every missing one on the way to it, one after the other, so that a
 // failure names the one that could not be made. Throws Fehler.
 void verzeichnis_anlegen(const fs::path& ziel) {
-  fs::path weg;
-  for (const fs::path& teil : ziel) {
+  // From the root (/, D:\, a drive's current directory D:) on, which is there: a drive letter
+  // alone is no directory to make.
+  fs::path weg = ziel.root_path();
+  for (const fs::path& teil : ziel.relative_path()) {
     weg /= teil;
     std::error_code fehler;
     const fs::file_status status = fs::status(weg, fehler);

@@ -19,11 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
 #include "frame/lauf.h"
@@ -161,12 +156,12 @@ class Zeiger {
     if (rest > 0) text += " + " + restvermerk(rest);
     text += '\n';
     if (saetze > 0) {
-      // Due files: which entry, its interval and dates, then the due day, status and date.
-      // The master file: the entry's name, interval and dates, active flag, contract, amount.
+      // What fits 80 columns (every field is in the CSV). Due files: which entry and its
+      // interval, the due day, status and date, the entry's name. The master file: the active
+      // flag, interval and dates, the name.
       const std::vector<FeldNr> spalten =
-          art == Art::fael
-              ? std::vector<FeldNr>{stanr, sta04, sta07, sta08, ttf, fl16, fl17, drehdat, sta01}
-              : std::vector<FeldNr>{sta01, sta04, sta07, sta08, sta13, sta02, sta05};
+          art == Art::fael ? std::vector<FeldNr>{stanr, sta04, ttf, fl16, fl17, drehdat, sta01}
+                           : std::vector<FeldNr>{sta13, sta04, sta07, sta08, sta01};
       Tabelle t;
       t.kopf.emplace_back("Nr");
       for (FeldNr nr : spalten) t.kopf.emplace_back(faelfelder[nr].name);
@@ -340,11 +335,6 @@ bool als_csv(Zeiger& zeiger, const Optionen& o, fael::CsvArt csvart) {
       t.zeilen.push_back(std::move(zeile));
     }
   }
-#if defined(_WIN32)
-  // The bytes of the dialect, CRLF only where it has them: no line-end translation.
-  std::fflush(stdout);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
   zeiger.aus(fael::als_csv(t, csvart));
   return alles;
 }

@@ -27,8 +27,10 @@ inline int falscher_aufruf(Plattform& plattform, std::string_view programm, std:
 }
 
 // The output asked for (help, version, tables, a report) could not be written whole: says so
-// on standard error, as faelreorg does, and returns the exit status 74.
+// on standard error, as faelreorg does, and returns the exit status 74; ends quietly instead
+// when the reader of a pipe went away.
 inline int ausgabefehler(Plattform& plattform, std::string_view programm) {
+  plattform.bei_leser_weg_enden();  // a reader that went away (`| head`): no word, as other tools
   plattform.text_ausgeben(true, std::string(programm) + ": die Ausgabe schlug fehl\n");
   return fael::ausgabe_fehlgeschlagen;
 }

@@ -93,8 +93,10 @@ for datei in "$vergleich/linux"/*.DAT; do
   anzahl=$((anzahl + 1))
   cmp -- "$datei" "$vergleich/windows/$name" || unterschiede=1
 done
-# The screens as text lines: the same texts, apart from the Windows line ends.
-if ! diff <(tr -d '\r' < "$vergleich/windows.txt") "$vergleich/linux.txt"; then
+# The screens as text lines: the same bytes, LF line ends on both, apart from the directory
+# that the first line names.
+ohne_verzeichnis() { sed '1s/ in .*$/ in VERZEICHNIS/' "$1"; }
+if ! diff <(ohne_verzeichnis "$vergleich/windows.txt") <(ohne_verzeichnis "$vergleich/linux.txt"); then
   echo "windows-test.sh: andere Bildschirmausgabe (< Wine, > Linux)" >&2
   unterschiede=1
 fi
@@ -105,6 +107,73 @@ fi
 grep -q "^qtamain.pbc: Ersatz für das Hauptmenü" "$vergleich/windows.txt" ||
   { echo "windows-test.sh: das Ersatz-Hauptmenü lief unter Wine nicht" >&2; exit 1; }
 echo "gleich: $anzahl .DAT-Dateien, Bildschirmausgabe samt Ersatz-Hauptmenü"
+
+echo "== Vorschau, Prüfung und Fehlermeldungen: dieselben Bytes von beiden Builds"
+# One line end per format on both systems: CR LF only in the spreadsheet's CSV, LF elsewhere.
+rm -rf -- "$vergleich/vorschau-linux" "$vergleich/vorschau-windows"
+"$linux/faelbeispiel" --heute "$heute" "$vergleich/vorschau-linux" > /dev/null
+cp -r -- "$vergleich/vorschau-linux" "$vergleich/vorschau-windows"
+cp -- "$build/faelzeig.exe" "$vergleich/vorschau-windows/qtamain.pbc"
+chmod 444 "$vergleich/vorschau-linux/$(date -d "$heute -1 month" +FL%Y%m.DAT)" \
+  "$vergleich/vorschau-windows/$(date -d "$heute -1 month" +FL%Y%m.DAT)"
+for aufruf in "--dry-run" "--dry-run --format=csv" "--dry-run --format=excel" "--check"; do
+  s_linux=0
+  s_windows=0
+  (cd "$vergleich/vorschau-linux" && "$linux/faelreorg" $aufruf > ../v-linux.out 2> ../v-linux.err) ||
+    s_linux=$?
+  (cd "$vergleich/vorschau-windows" &&
+    timeout 120 wine "$build/faelreorg.exe" $aufruf > ../v-windows.out 2> ../v-windows.err) ||
+    s_windows=$?
+  [ $s_linux -eq $s_windows ] ||
+    { echo "windows-test.sh: faelreorg $aufruf: Status $s_linux (Linux), $s_windows (Wine)" >&2; exit 1; }
+  # The table's first paragraph names the directory.
+  cmp -- <(sed '1,/^$/{/^Vorschau für /,/^$/d}' "$vergleich/v-linux.out") \
+    <(sed '1,/^$/{/^Vorschau für /,/^$/d}' "$vergleich/v-windows.out") ||
+    { echo "windows-test.sh: faelreorg.exe $aufruf schreibt andere Bytes" >&2; exit 1; }
+  cmp -- "$vergleich/v-linux.err" "$vergleich/v-windows.err" ||
+    { echo "windows-test.sh: faelreorg.exe $aufruf meldet anders" >&2; exit 1; }
+done
+# The failure line of a run, on standard error.
+(cd "$vergleich/vorschau-linux" && "$linux/faelreorg" --no-menu > /dev/null 2> ../f-linux.err) || true
+(cd "$vergleich/vorschau-windows" &&
+  timeout 120 wine "$build/faelreorg.exe" --no-menu > /dev/null 2> ../f-windows.err) || true
+ohne_ort() { sed -E 's/^(faelreorg: Code [0-9]+) in [^ ]+: /\1 in VERZEICHNIS: /' "$1"; }
+diff -- <(ohne_ort "$vergleich/f-linux.err") <(ohne_ort "$vergleich/f-windows.err") ||
+  { echo "windows-test.sh: die Fehlerzeile weicht ab (< Linux, > Wine)" >&2; exit 1; }
+grep -q "Code 75" "$vergleich/f-windows.err" ||
+  { echo "windows-test.sh: keine Fehlerzeile unter Wine" >&2; exit 1; }
+echo "gleich: Tabelle, CSV, Excel-CSV, Prüfung und Fehlerzeile"
+
+echo "== Batchdatei faelreorg-start.bat unter wine cmd"
+# The shipped batch file with a stand-in for DOSBox that notes how it was called: 0 and the
+# menu's call after a good run, the code and no DOSBox after a failed one.
+batch() {
+  rm -f -- "$1/aufruf.txt"
+  printf '@echo off\r\necho %%*> "%s\\aufruf.txt"\r\n' "$(winepath -w "$1")" > "$vergleich/dosbox-ersatz.bat"
+  cp -- "$build/faelreorg.exe" "$1/"
+  (cd "$vergleich" && DATEN=$(winepath -w "$1") DOSBOX=$(winepath -w "$vergleich/dosbox-ersatz.bat") \
+    timeout 120 wine cmd /c "$(winepath -w "$quelle/docs/beispiele/faelreorg-start.bat")" \
+    < /dev/null > "$vergleich/batch.txt" 2>&1)
+}
+rm -rf -- "$vergleich/batch-gut" "$vergleich/batch-schlecht"
+"$linux/faelbeispiel" --heute "$heute" "$vergleich/batch-gut" > /dev/null
+cp -r -- "$vergleich/batch-gut" "$vergleich/batch-schlecht"
+chmod 444 "$vergleich/batch-schlecht/$(date -d "$heute -1 month" +FL%Y%m.DAT)"
+status=0
+batch "$vergleich/batch-gut" || status=$?
+[ $status -eq 0 ] || { cat "$vergleich/batch.txt"; echo "windows-test.sh: Batchdatei: Errorlevel $status" >&2; exit 1; }
+grep -q '^-c "mount c .*batch-gut" -c "c:" -c "call START.BAT" -c exit' "$vergleich/batch-gut/aufruf.txt" ||
+  { echo "windows-test.sh: Batchdatei ruft DOSBox nicht wie beschrieben" >&2; exit 1; }
+grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$vergleich/batch-gut/faelreorg.log" ||
+  { echo "windows-test.sh: Batchdatei ohne Protokoll" >&2; exit 1; }
+status=0
+batch "$vergleich/batch-schlecht" || status=$?
+[ $status -eq 75 ] || { cat "$vergleich/batch.txt"; echo "windows-test.sh: Batchdatei nach einem Fehler: Errorlevel $status statt 75" >&2; exit 1; }
+[ ! -e "$vergleich/batch-schlecht/aufruf.txt" ] ||
+  { echo "windows-test.sh: Batchdatei startet DOSBox trotz Fehler" >&2; exit 1; }
+grep -q "Reorganisation fehlgeschlagen, Code 75" "$vergleich/batch.txt" ||
+  { echo "windows-test.sh: Batchdatei meldet den Fehler nicht" >&2; exit 1; }
+echo "Errorlevel 0 mit DOSBox-Aufruf, 75 ohne"
 
 echo "== faelzeig.exe gegen faelzeig"
 # CSV byte for byte in both dialects (CRLF only in the spreadsheet's); the table apart from the
@@ -132,13 +201,15 @@ python3 - "$zip" << 'PRUEFUNG' || { echo "windows-test.sh: $zip unvollständig" 
 import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
 namen = {n.split("/", 1)[1]: n for n in z.namelist() if "/" in n and not n.endswith("/")}
-fehlt = {"faelreorg.exe", "faelzeig.exe", "faelbeispiel.exe", "README.md", "LIESMICH.txt"} - set(namen)
+fehlt = {"faelreorg.exe", "faelzeig.exe", "faelbeispiel.exe", "README.md", "LIESMICH.txt",
+         "faelreorg-start.bat"} - set(namen)
 if fehlt:
     sys.exit("fehlt: " + ", ".join(sorted(fehlt)))
-text = z.read(namen["LIESMICH.txt"])
-if text.count(b"\n") != text.count(b"\r\n") or b"faelreorg.exe" not in text:
-    sys.exit("LIESMICH.txt ohne CRLF-Zeilenenden")
-text.decode("utf-8")
+for name in ("LIESMICH.txt", "faelreorg-start.bat"):
+    text = z.read(namen[name])
+    if text.count(b"\n") != text.count(b"\r\n") or b"faelreorg.exe" not in text:
+        sys.exit(name + " ohne CRLF-Zeilenenden")
+    text.decode("utf-8")
 PRUEFUNG
 echo "$zip"
 echo "== Windows-Tests bestanden ($((SECONDS - anfang)) s)"

@@ -1,6 +1,8 @@
 #include "frame/aufruf.h"
 
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "files/stammdatei.h"
 #include "frame/lauf.h"
@@ -11,14 +13,16 @@
 namespace fael {
 
 const char* const aufrufzeile =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--confirm-date=TT.MM.JJJJ]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI [--log-max=GRÖSSE]]\n"
+    "                  [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
     "                  [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --check\n"
     "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--confirm-date=TT.MM.JJJJ]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI [--log-max=GRÖSSE]]\n"
+    "                  [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
     "                  [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --check\n"
@@ -31,8 +35,11 @@ const char* const hilfetext =
     "\n"
     "  --no-menu       nach der Reorganisation enden, ohne das Hauptmenü zu starten\n"
     "                  (für ein DOS-Hauptmenü im Emulator, Startskripte, cron)\n"
-    "  --log=DATEI     den Bericht jedes Laufs an DATEI anhängen (ab 1 MiB wird sie zu\n"
-    "                  DATEI.1 und beginnt neu)\n"
+    "  --log=DATEI     den Bericht jedes Laufs an die Protokolldatei DATEI anhängen (ab\n"
+    "                  1 MiB wird sie zu DATEI.1 und beginnt neu)\n"
+    "  --log-max=GRÖSSE\n"
+    "                  diese Grenze statt 1 MiB, in Bytes, mit k in KiB, mit M in MiB;\n"
+    "                  0: nie umbenennen (wenn logrotate das Protokoll rotiert)\n"
     "  --confirm-date=TT.MM.JJJJ\n"
     "                  bestätigt das heutige Datum, wo es dem Verzeichnis widerspricht\n"
     "                  (Code 91); gilt nur an diesem Tag\n"
@@ -95,12 +102,24 @@ std::optional<Datum> datum_lesen(const std::string& text) {
   return d;
 }
 
+// A size in bytes: digits, then k (KiB) or M (MiB) if any.
+std::optional<std::uint64_t> groesse(const std::string& text) {
+  std::size_t ziffern = 0;
+  while (ziffern < text.size() && text[ziffern] >= '0' && text[ziffern] <= '9') ++ziffern;
+  const std::string_view rest = std::string_view(text).substr(ziffern);
+  if (ziffern == 0 || ziffern > 12 || (rest != "" && rest != "k" && rest != "M"))
+    return std::nullopt;
+  const std::uint64_t zahl = std::stoull(text.substr(0, ziffern));
+  return zahl * (rest == "k" ? 1024 : rest == "M" ? 1024 * 1024 : 1);
+}
+
 }  // namespace
 
 Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   Aufruf a;
   std::set<std::string> gesehen;
-  bool dry_run = false, check = false, format = false, log = false, hilfe = false, version = false;
+  bool dry_run = false, check = false, format = false, log = false, logmax = false, hilfe = false,
+       version = false;
   const auto falsch = [&](std::string text) {
     Aufruf f;
     f.art = Aufruf::falsch;
@@ -125,7 +144,8 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     }
     const std::string name = arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
     if (!gesehen.insert(name).second) return falsch(name + " zweimal angegeben");
-    const bool braucht_wert = name == "--format" || name == "--log" || name == "--confirm-date";
+    const bool braucht_wert =
+        name == "--format" || name == "--log" || name == "--log-max" || name == "--confirm-date";
     if (mit_wert && !braucht_wert) return falsch(name + " nimmt keinen Wert");
     if (braucht_wert && !mit_wert) {
       if (i + 1 >= argumente.size()) return falsch(name + " braucht einen Wert");
@@ -161,6 +181,13 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
         return falsch("--log=" + wert + ": " + datei +
                       " ist ein Name der Datendateien; das Protokoll braucht einen eigenen");
       a.logdatei = wert;
+    } else if (name == "--log-max") {
+      logmax = true;
+      const auto grenze = groesse(wert);
+      if (!grenze)
+        return falsch("--log-max=" + wert +
+                      ": keine Größe (Bytes, mit k für KiB oder M für MiB; 0: nie umbenennen)");
+      a.loggrenze = *grenze;
     } else if (name == "--confirm-date") {
       a.datum_bestaetigt = datum_lesen(wert);
       if (!a.datum_bestaetigt)
@@ -176,6 +203,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   if (format && !dry_run) return falsch("--format gilt nur mit --dry-run");
   if (log && (dry_run || check))
     return falsch("--log gilt nur für den Lauf selbst, nicht mit --dry-run oder --check");
+  if (logmax && !log) return falsch("--log-max gilt nur mit --log");
   if (check && !a.hauptmenue) return falsch("--no-menu gilt nicht mit --check");
   if (check && a.datum_bestaetigt)
     return falsch("--confirm-date gilt nicht mit --check, das jeden Widerspruch nennt");

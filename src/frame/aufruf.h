@@ -1,5 +1,6 @@
 #pragma once
 // The command line of faelreorg.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct Aufruf {
   bool hauptmenue = true;
   std::string logdatei;
   std::optional<Datum> datum_bestaetigt;  // --confirm-date=TT.MM.JJJJ
+  std::uint64_t loggrenze = 1 << 20;      // --log-max
   std::string fehler;                     // for falsch: what is wrong, in German
 };
 

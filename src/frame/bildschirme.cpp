@@ -21,10 +21,19 @@ constexpr Bannerzeile bannerzeilen[] = {
     {17, 10, 15, "Bitte warten !"},
 };
 
-// Rows below the banner for what a run has to say at its end.
+// Rows below the banner for what a run has to say at its end; a row ends in column 79, so
+// that no terminal wraps it.
 constexpr int meldungszeile = 19;
 constexpr int meldungsspalte = 10;
 constexpr std::size_t meldungsbreite = 80 - meldungsspalte;
+
+// A text on its row below the banner, padded with blanks so that nothing of an earlier one
+// (the waiting line) stays beside it.
+void meldung(Bildschirm& b, int zeile, std::string text) {
+  if (!b.zeilenweise() && text.size() < meldungsbreite) text.resize(meldungsbreite, ' ');
+  b.cursor(zeile, meldungsspalte);
+  b.zeile(text);
+}
 
 // Words of a text in rows of at most breite characters (code page 437, one byte each).
 std::vector<std::string> umbrechen(const std::string& text, std::size_t breite) {
@@ -51,18 +60,15 @@ std::vector<std::string> umbrechen(const std::string& text, std::size_t breite) 
 }
 }  // namespace
 
-void banner(Bildschirm& b) {
+void banner(Bildschirm& b, std::string_view verzeichnis) {
   b.textmodus();
   b.farbe(15, 0);
   b.loeschen();
   if (b.zeilenweise()) {
-    // As lines, the pieces of one row are one line: the logo reads "QTAVIR" in a log too.
-    std::string zeile;
-    for (std::size_t i = 0; i < std::size(bannerzeilen); ++i) {
-      zeile += bannerzeilen[i].text;
-      if (i + 1 == std::size(bannerzeilen) || bannerzeilen[i + 1].zeile != bannerzeilen[i].zeile)
-        b.zeile(zeile), zeile.clear();
-    }
+    // In a log or the system's journal the banner's rows are noise: one line says what runs
+    // where, and the record follows.
+    b.zeile("faelreorg: Reorganisation der F\x84lligkeitsdateien in " +
+            utf8_nach_cp437(verzeichnis));
     return;
   }
   for (const auto& z : bannerzeilen) {
@@ -83,18 +89,17 @@ void endbild(Bildschirm& b) {
 }
 
 void schlussbild(Bildschirm& b) {
+  if (b.zeilenweise()) return;  // the record's last line says it
   b.vordergrund(15);
-  b.cursor(meldungszeile, meldungsspalte);
-  b.zeile("Reorganisation abgeschlossen.");
+  meldung(b, meldungszeile, "Reorganisation abgeschlossen.");
   b.cursor(meldungszeile + 2, 1);
   b.abschluss();
 }
 
 void wartemeldung(Bildschirm& b) {
   b.vordergrund(15);
-  b.cursor(meldungszeile, meldungsspalte);
   b.cursor_aus();
-  b.zeile("Warte auf die Reorganisation einer anderen Arbeitsstation ...");
+  meldung(b, meldungszeile, "Warte auf die Reorganisation einer anderen Arbeitsstation ...");
 }
 
 void fehlerbild(Bildschirm& b, int code, std::string_view detail) {
@@ -110,8 +115,7 @@ void fehlerbild(Bildschirm& b, int code, std::string_view detail) {
     naechste = meldungszeile;
     for (const std::string& z : umbrechen(utf8_nach_cp437(detail), meldungsbreite)) {
       if (naechste > 24) break;
-      b.cursor(naechste++, meldungsspalte);
-      b.zeile(z);
+      meldung(b, naechste++, z);
     }
   }
   b.cursor(naechste + 1 > 25 ? 25 : naechste + 1, 1);

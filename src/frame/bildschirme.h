@@ -7,10 +7,12 @@
 
 namespace fael {
 
-void banner(Bildschirm& b);
+// On a terminal the banner; as plain lines (a log, cron) one line naming the directory.
+void banner(Bildschirm& b, std::string_view verzeichnis = {});
 // Cleared light grey for the main menu; the cursor shown again and the attributes reset.
 void endbild(Bildschirm& b);
-// The banner stays, a line says the work is done, and the terminal is left for the shell.
+// The banner stays, a line says the work is done, and the terminal is left for the shell
+// with the cursor below it. Nothing as plain lines, where the record says it.
 void schlussbild(Bildschirm& b);
 // On the banner, while another workstation's run holds the directory.
 void wartemeldung(Bildschirm& b);

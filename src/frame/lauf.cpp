@@ -8,9 +8,11 @@
 #include "files/stammdatei.h"
 #include "frame/bildschirme.h"
 #include "frame/laufbericht.h"
+#include "frame/texte.h"
 #include "reorg/datumsabgleich.h"
 #include "reorg/erhebung.h"
 #include "reorg/erzeugung.h"
+#include "reorg/journal.h"
 #include "reorg/kopien.h"
 #include "reorg/planung.h"
 #include "reorg/uebertrag.h"
@@ -41,11 +43,12 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
 
 namespace {
 
-// The record goes to standard output where there is no terminal, and to the log file if asked.
+// The record goes to standard output where there is no terminal, and on a terminal below the
+// screen when asked (the run ended without the main menu); to the log file if asked.
 void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptionen& optionen,
-               const std::string& verzeichnis) {
+               const std::string& verzeichnis, bool am_terminal = false) {
   Bildschirm& b = plattform.bildschirm();
-  if (b.zeilenweise()) plattform.text_ausgeben(false, bericht.text());
+  if (b.zeilenweise() || am_terminal) plattform.text_ausgeben(false, bericht.text());
   for (const std::string& w : bericht.warnungen(verzeichnis))
     plattform.text_ausgeben(true, "faelreorg: Warnung: " + w + "\n");
   if (bericht.ohne_sperre())
@@ -54,11 +57,20 @@ void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptio
                                       "anderen Arbeitsstation wurde nicht abgewartet.\n");
   if (optionen.logdatei.empty()) return;
   try {
-    bericht.protokollieren(plattform, optionen.logdatei, verzeichnis);
+    bericht.protokollieren(plattform, optionen.logdatei, verzeichnis, optionen.loggrenze);
   } catch (const Fehler& f) {
     // The reorganisation is done either way; the log is only its record.
     plattform.text_ausgeben(true, "faelreorg: Warnung: das Protokoll " + optionen.logdatei +
                                       " konnte nicht geschrieben werden: " + f.what() + "\n");
+  }
+}
+
+// Whether a journal lies in the directory after a failure: the carry-over is unfinished.
+bool journal_liegt(Plattform& plattform, const std::string& pfad) {
+  try {
+    return Datenverzeichnis(plattform, pfad).oeffnen(journalname, false) != nullptr;
+  } catch (const Fehler&) {
+    return false;
   }
 }
 
@@ -67,22 +79,24 @@ void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptio
 int lauf(Plattform& plattform, const Laufoptionen& optionen) {
   Bildschirm& b = plattform.bildschirm();
   Laufbericht bericht;
-  std::string verzeichnis;
+  std::string pfad, verzeichnis;
   int status = 0;
   std::string detail;
+  bool beim_hauptmenue = false;
   try {
-    const std::string pfad = plattform.arbeitsverzeichnis();
+    pfad = plattform.arbeitsverzeichnis();
     verzeichnis = pfad.empty() ? std::string(1, plattform.trenner()) : pfad;
     Laufkontext k = laufkontext(pfad, plattform.heute());
     k.datum_bestaetigt = optionen.datum_bestaetigt;
-    banner(b);
+    banner(b, verzeichnis);
     reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); });
     if (!optionen.hauptmenue) {
       schlussbild(b);
       bericht.ende(0, {}, true);
-      berichten(plattform, bericht, optionen, verzeichnis);
+      berichten(plattform, bericht, optionen, verzeichnis, true);
       return 0;
     }
+    beim_hauptmenue = true;
     endbild(b);
     plattform.ausfuehren_pruefen(hauptmenue);
     // Before the hand-over: the program is replaced by the main menu.
@@ -97,11 +111,21 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
     status = code::kein_speicher;
     detail = "Nicht genug Speicher";
   }
-  fehlerbild(b, status, detail);
-  if (b.zeilenweise() && !detail.empty())
-    plattform.text_ausgeben(true,
-                            "faelreorg: Code " + std::to_string(status) + ": " + detail + "\n");
+  // The line stands on its own (a cron mail holds nothing else): what failed, what is left
+  // behind, and what to do.
+  const bool uebertrag_offen =
+      !verzeichnis.empty() && status != code::journal_widerspruch && journal_liegt(plattform, pfad);
+  const std::string zu_tun = ratschlag(status, beim_hauptmenue);
+  std::string zeile = detail.empty() ? "" : detail + ". ";
+  if (uebertrag_offen) zeile += std::string(uebertrag_unterbrochen) + " ";
+  zeile += zu_tun;
+  fehlerbild(b, status, zeile);
+  if (b.zeilenweise())
+    plattform.text_ausgeben(true, "faelreorg: Code " + std::to_string(status) +
+                                      (verzeichnis.empty() ? "" : " in " + verzeichnis) + ": " +
+                                      zeile + "\n");
   bericht.ende(status, detail, !optionen.hauptmenue);
+  bericht.nach_fehler(uebertrag_offen, zu_tun);
   berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);
   return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // One run of the reorganisation, from the banner to the hand-over or the error screen.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,8 @@ struct Laufoptionen {
   bool hauptmenue = true;         // false: end after the work, without the hand-over
   std::string logdatei;           // where the record of the run is appended, "" for none
   bool datum_bestaetigt = false;  // today's date confirmed against the directory's evidence
+  // The log's bound in bytes: past it, it becomes logdatei.1; 0 never (logrotate's turn).
+  std::uint64_t loggrenze = 1 << 20;
 };
 
 // Returns the exit status: 0 after the work without the main menu, or when the hand-over

@@ -50,11 +50,16 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
   if (ohne_sperre_) t += "  Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen.\n";
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
+  // A journal of a stopped run is finished first: the normal course after an interruption.
   if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)
-    t += "  Unterbrochener Übertrag abgeschlossen: " + anzahl(fortgesetzt_, "Satz", "Sätze") +
-         " nach " + fortsetzungsziel_ + ".\n";
+    t += "  Den Übertrag eines unterbrochenen Laufs nach " + fortsetzungsziel_ +
+         " zu Ende gebracht" +
+         (fortgesetzt_ > 0
+              ? ": " + anzahl(fortgesetzt_, "offener Satz", "offene Sätze") + " übertragen.\n"
+              : " (seine Sätze standen schon darin).\n");
   else if (!fortsetzungsziel_.empty())
-    t += "  Unterbrochener Übertrag nach " + fortsetzungsziel_ + " nicht abgeschlossen" +
+    t += "  Den Übertrag eines unterbrochenen Laufs nach " + fortsetzungsziel_ +
+         " nicht zu Ende gebracht" +
          (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
          ".\n";
   if (ohne_daten_)
@@ -67,9 +72,14 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
   for (const auto& [datei, n] : neu_)
     t += "  " + datei + ": " + anzahl(n, "neuer Satz", "neue Sätze") + "\n";
   for (const auto& [ziel, n] : uebertragen_)
-    t += "  Nach " + ziel + " übertragen: " + anzahl(n, "offener Satz", "offene Sätze") + "\n";
-  t += "  " + anzahl(entfallen_, "geschlossener Satz entfallen", "geschlossene Sätze entfallen") +
-       ", " + anzahl(geloescht_, "Datei", "Dateien") + " gelöscht.\n";
+    t += "  Nach " + ziel + " übertragen: " + anzahl(n, "offener Satz", "offene Sätze") +
+         (uebertrag_offen_ ? " (der Übertrag ist nicht abgeschlossen, siehe unten)" : "") + "\n";
+  if (entfallen_ > 0 || geloescht_ > 0)
+    t += "  " + anzahl(geloescht_, "vergangene Datei", "vergangene Dateien") + " gelöscht, " +
+         anzahl(entfallen_, "geschlossener Satz entfiel", "geschlossene Sätze entfielen") +
+         " mit ihnen.\n";
+  else if (neu_.empty() && uebertragen_.empty() && fortsetzungsziel_.empty() && status_ == 0)
+    t += "  Nichts zu tun: keine neuen Sätze, kein vergangener Monat.\n";
   if (nicht_planbar_ > 0) {
     t += "  Nicht planbar: " + anzahl(nicht_planbar_, "Eintrag", "Einträge") + "\n";
     for (const std::string& z : nicht_planbar_zeilen_) t += "    " + z + "\n";
@@ -77,9 +87,11 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
       t += "    ... und " + std::to_string(nicht_planbar_ - nicht_planbar_zeilen_.size()) +
            " weitere\n";
   }
-  if (status_ != 0)
+  if (status_ != 0) {
     t += "  Ergebnis: Fehler, Code " + std::to_string(status_) + ": " + detail_ + "\n";
-  else
+    if (uebertrag_offen_) t += "  " + std::string(uebertrag_unterbrochen) + "\n";
+    if (!ratschlag_.empty()) t += "  Zu tun: " + ratschlag_ + "\n";
+  } else
     t += ohne_menue_ ? "  Ergebnis: fertig (ohne Hauptmenü).\n"
                      : "  Ergebnis: fertig, das Hauptmenü wird gestartet.\n";
   return t;
@@ -98,11 +110,11 @@ std::vector<std::string> Laufbericht::warnungen(const std::string& verzeichnis) 
 }
 
 void Laufbericht::protokollieren(Plattform& p, const std::string& datei,
-                                 const std::string& verzeichnis) const {
+                                 const std::string& verzeichnis, std::uint64_t grenze) const {
   const Zeitpunkt jetzt = p.jetzt();
   const std::string eintrag = text(&jetzt, verzeichnis) + "\n";
   auto log = p.oeffnen(datei, true, Schreibweise::genau);
-  if (log->laenge() > 0 && log->laenge() + eintrag.size() > groesste_logdatei) {
+  if (grenze > 0 && log->laenge() > 0 && log->laenge() + eintrag.size() > grenze) {
     log->schliessen();
     p.umbenennen(datei, datei + ".1");
     log = p.oeffnen(datei, true, Schreibweise::genau);

@@ -13,6 +13,11 @@
 
 namespace fael {
 
+// What a journal left by a failed run means, in the record and the failure line.
+inline constexpr char uebertrag_unterbrochen[] =
+    "Der Übertrag ist nicht abgeschlossen (faelreorg.jrn liegt im Verzeichnis); der nächste "
+    "Lauf schließt ihn ab, ohne einen Satz zu verlieren oder zu verdoppeln.";
+
 class Laufbericht final : public Bericht {
  public:
   void abschnitt(Abschnitt a) override {
@@ -47,6 +52,11 @@ class Laufbericht final : public Bericht {
   // How the run ended: 0, or the code and the detail of its failure; ohne_menue when it ended
   // without the hand-over by request.
   void ende(int status, const std::string& detail, bool ohne_menue);
+  // After a failure: whether a journal was left (the carry-over is unfinished), and what to do.
+  void nach_fehler(bool uebertrag_offen, std::string ratschlag) {
+    uebertrag_offen_ = uebertrag_offen;
+    ratschlag_ = std::move(ratschlag);
+  }
   bool ohne_sperre() const { return ohne_sperre_; }
   // What a person should hear of even where nobody reads the record: said on standard error
   // too (a cron mail), naming the directory.
@@ -57,9 +67,10 @@ class Laufbericht final : public Bericht {
   std::string text(const Zeitpunkt* kopf = nullptr, const std::string& verzeichnis = {}) const;
 
   // Appends the record to the log file, keeping it bounded: when the record would take it past
-  // groesste_logdatei, it becomes datei.1 (replacing an older one) and a new one begins.
-  void protokollieren(Plattform& p, const std::string& datei, const std::string& verzeichnis) const;
-  static constexpr std::uint64_t groesste_logdatei = 1 << 20;
+  // grenze bytes, it becomes datei.1 (replacing an older one) and a new one begins. With grenze
+  // 0 it only grows, for a rotation of its own (logrotate).
+  void protokollieren(Plattform& p, const std::string& datei, const std::string& verzeichnis,
+                      std::uint64_t grenze) const;
 
  private:
   bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;
@@ -76,6 +87,8 @@ class Laufbericht final : public Bericht {
   std::vector<std::string> nicht_planbar_zeilen_;  // the first ones, for reading
   int status_ = 0;
   std::string detail_;
+  bool uebertrag_offen_ = false;
+  std::string ratschlag_;
   bool ohne_menue_ = false;
 };
 

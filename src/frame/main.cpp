@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   // Help and version are the output asked for: a failure to write them is a failure.
   const auto antwort = [&](const std::string& text) {
     if (aus(text)) return 0;
+    plattform->bei_leser_weg_enden();
     plattform->text_ausgeben(true, "faelreorg: die Ausgabe schlug fehl\n");
     return fael::ausgabe_fehlgeschlagen;
   };
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
                                {a.format, a.hauptmenue, wartet, a.datum_bestaetigt.has_value()},
                                aus, fehler)
               : fael::pruefen(*plattform, aus, fehler, wartet);
+      // A reader that went away (`| head`) is no failure worth a word.
+      if (status == fael::ausgabe_fehlgeschlagen && fehler.empty())
+        plattform->bei_leser_weg_enden();
       if (status == fael::ausgabe_fehlgeschlagen)
         plattform->text_ausgeben(
             true, "faelreorg: " + (fehler.empty() ? "die Ausgabe schlug fehl" : fehler) + "\n");
@@ -67,6 +71,6 @@ int main(int argc, char** argv) {
     case fael::Aufruf::lauf:
       break;
   }
-  plattform->beenden(
-      fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value()}));
+  plattform->beenden(fael::lauf(
+      *plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value(), a.loggrenze}));
 }

@@ -39,6 +39,49 @@ class Befunde final : public Bericht {
     zeilen.push_back("Satz " + std::to_string(n.satznr) + " (" + cp437_zur_anzeige(n.name) +
                      "): " + grundtext(n.grund, n.feld) +
                      "; es wird nach den Stellen der Datumsform gelesen und so geplant.");
+    if (n.grund == Planungsgrund::beginn)
+      beginne.push_back({n.satznr, zeilen.size() - 1, std::string(n.feld)});
+  }
+
+  // A start date read by position: which line tells it, and its text.
+  struct Beginn {
+    std::uint64_t satznr;
+    std::size_t zeile;
+    std::string text;
+  };
+  std::vector<Beginn> beginne;
+
+  // What a start date read by position plans: the first due date in the window, and how it
+  // stands to the date the text means where that is a date of another form (2027-02-01).
+  void beginne_deuten(const Plan& plan) {
+    for (const Beginn& b : beginne) {
+      std::string erster;
+      for (const auto& [monat, m] : plan.monate) {
+        for (const std::uint32_t i : m.saetze)
+          if (plan.eintraege[i].satznr == b.satznr) {
+            const std::string d = drehdatum(m.text, plan.tage[plan.eintraege[i].tag]);
+            erster = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+            break;
+          }
+        if (!erster.empty()) break;
+      }
+      if (erster.empty()) continue;
+      std::string& z = zeilen[b.zeile];
+      z.pop_back();  // the full stop
+      z += ": der erste Termin ist danach der " + erster;
+      if (const std::string gemeint = iso_als_datum(b.text); !gemeint.empty())
+        z += ", gemeint ist wohl der " + gemeint + "; das Datum als TT.MM.JJJJ eintragen";
+      z += ".";
+    }
+  }
+
+ private:
+  // TT.MM.JJJJ for a text of the form JJJJ-MM-TT, "" for any other.
+  static std::string iso_als_datum(const std::string& t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return {};
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+      if (t[i] < '0' || t[i] > '9') return {};
+    return t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4);
   }
 };
 
@@ -83,7 +126,8 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     dv.sperren(true, wartet);
     // A file that cannot be read is a finding of its own; the check goes on with the rest.
     const auto befund = [&](const Fehler& f) {
-      b.zeilen.push_back(std::string(f.what()) + "; der Lauf endet hier mit Code " +
+      b.zeilen.push_back(std::string(f.what()) + "; der nächste Lauf endet daran mit Code " +
+                         std::to_string(f.code()) + ". Siehe faelreorg(1), EXIT-STATUS " +
                          std::to_string(f.code()) + ".");
     };
     try {
@@ -97,7 +141,7 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     }
     const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
     try {
-      plane(stammdatei_lesen(dv, b), fenster, b);
+      b.beginne_deuten(plane(stammdatei_lesen(dv, b), fenster, b));
     } catch (const Fehler& f) {
       befund(f);
     }
@@ -149,8 +193,9 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
                            "löscht die Kopie, der Monat zählt einmal.");
       if (liste.find(" und ") != std::string::npos)
         b.zeilen.push_back(liste +
-                           ": mehrere Schreibweisen eines Monats mit verschiedenen Bytes; jede "
-                           "ist eine eigene Datei, eine vergangene wird jede für sich übertragen.");
+                           ": mehrere Schreibweisen eines Monats mit verschiedenen Bytes, jede "
+                           "eine eigene Datei; ist der Monat vergangen, überträgt der Lauf die "
+                           "offenen Sätze aus jeder und löscht alle.");
     }
     // What the next run would end with, found by carrying the rest of it out over the same
     // overlay, its journal already done above: a past file that may not be deleted, a

@@ -20,6 +20,19 @@ bool ziffern(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The text cut to the columns given, its last one an ellipsis.
+std::string gekuerzt(const std::string& text, std::size_t breite) {
+  std::string aus;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    if (anzeigebreite(aus + text.substr(i, n)) + 1 > breite) break;
+    aus += text.substr(i, n);
+    i += n;
+  }
+  return aus + "…";
+}
+
 std::string_view zeilenende(CsvArt art) { return art == CsvArt::rfc4180 ? "\n" : "\r\n"; }
 
 void csv_zeile(std::string& aus, const std::vector<std::string>& werte, CsvArt art) {
@@ -84,7 +97,7 @@ std::size_t anzeigebreite(std::string_view utf8) {
   return breite;
 }
 
-std::string als_text(const Tabelle& tabelle, std::string_view einzug) {
+std::string als_text(const Tabelle& tabelle, std::string_view einzug, std::size_t breite) {
   std::vector<const std::vector<std::string>*> zeilen;
   if (!tabelle.kopf.empty()) zeilen.push_back(&tabelle.kopf);
   for (const auto& zeile : tabelle.zeilen) zeilen.push_back(&zeile);
@@ -108,9 +121,31 @@ std::string als_text(const Tabelle& tabelle, std::string_view einzug) {
       text += rechts ? fuellung + zelle : zelle + fuellung;
     }
     text.erase(text.find_last_not_of(' ') + 1);
+    if (anzeigebreite(text) > breite) text = gekuerzt(text, breite);
     aus += text;
     aus += '\n';
   }
+  return aus;
+}
+
+std::string umbrochen(std::string_view text, std::size_t breite, std::string_view einzug) {
+  std::string aus, zeile;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t ende = text.find(' ', pos);
+    if (ende == std::string_view::npos) ende = text.size();
+    const std::string_view wort = text.substr(pos, ende - pos);
+    pos = ende + 1;
+    if (wort.empty()) continue;
+    const bool anfang = zeile.empty() || zeile == einzug;
+    if (!anfang && anzeigebreite(zeile) + 1 + anzeigebreite(wort) > breite) {
+      aus += zeile + '\n';
+      zeile = einzug;
+    }
+    if (!(zeile.empty() || zeile == einzug)) zeile += ' ';
+    zeile += wort;
+  }
+  if (!zeile.empty()) aus += zeile + '\n';
   return aus;
 }
 

@@ -35,9 +35,21 @@ struct Tabelle {
   std::vector<Ausrichtung> ausrichtung;          // per column; columns not given: links
 };
 
+// Columns that text for people may take: the 80 of the consoles these installations use, less
+// the last one, which would make some consoles wrap.
+inline constexpr std::size_t zeilenbreite = 79;
+
 // The table as lines of text: the header, then the rows, each column as wide as its widest
 // text, two blanks between columns, `einzug` in front of every line, no blanks at the end.
-std::string als_text(const Tabelle& tabelle, std::string_view einzug = "");
+// A line longer than `breite` columns has its last column cut, ending in "…".
+std::string als_text(const Tabelle& tabelle, std::string_view einzug = "",
+                     std::size_t breite = zeilenbreite);
+
+// UTF-8 text as lines of at most `breite` columns, broken between words (a word longer than
+// a line stands alone); every line after the first starts with `einzug`, which counts to its
+// width. Each line ends in LF.
+std::string umbrochen(std::string_view text, std::size_t breite = zeilenbreite,
+                      std::string_view einzug = "");
 
 enum class CsvArt {
   // RFC 4180 for scripts: comma, UTF-8, LF line ends; a value in double quotes when it holds

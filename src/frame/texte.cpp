@@ -1,6 +1,7 @@
 #include "frame/texte.h"
 
 #include "platform/cp437.h"
+#include "platform/fehler.h"
 
 namespace fael {
 
@@ -20,6 +21,64 @@ std::string grundtext(Planungsgrund grund, std::string_view feld) {
       return "Beginn " + text + ": Fälligkeitstag unter 1";
   }
   return {};
+}
+
+std::string ratschlag(int code, bool beim_hauptmenue) {
+  std::string was;
+  if (beim_hauptmenue) {
+    was = "Die Reorganisation ist fertig, nur das Hauptmenü wurde nicht gestartet.";
+    if (code == code::nicht_gefunden)
+      was += " qtamain.pbc ins Datenverzeichnis legen oder mit --no-menu starten.";
+  } else {
+    switch (code) {
+      case code::kein_speicher:
+      case code::zu_viele_dateien:
+        was = "Andere Programme beenden, dann erneut starten.";
+        break;
+      case code::nicht_gefunden:
+        was =
+            "Eine Datei verschwand während des Laufs (ein anderes Programm im Verzeichnis?); "
+            "erneut starten, wenn keines mehr darin arbeitet.";
+        break;
+      case code::geraetefehler:
+      case code::datentraeger:
+        was = "Die Daten sichern und den Datenträger prüfen, dann erneut starten.";
+        break;
+      case code::platte_voll:
+        was = "Platz schaffen (oder die Dateigrößengrenze heben), dann erneut starten.";
+        break;
+      case code::satznummer:
+        was = "Ein Fehler des Programms: bitte mit dieser Meldung dem Betreuer des Pakets melden.";
+        break;
+      case code::laufwerk_fehlt:
+      case code::nicht_bereit:
+        was = "Das Laufwerk oder die Freigabe verbinden, dann erneut starten.";
+        break;
+      case code::schreibschutz:
+        was = "Den Schreibschutz aufheben oder das andere Programm beenden, dann erneut starten.";
+        break;
+      case code::zugriff_verweigert:
+        was = "Das Recht geben oder den Namen frei machen, dann erneut starten.";
+        break;
+      case code::pfad_fehlt:
+        was = "Im Datenverzeichnis starten.";
+        break;
+      case code::journal_widerspruch:
+        was =
+            "Nichts wurde geändert. Das Journal mit faelzeig faelreorg.jrn ansehen; wann es "
+            "entfernt werden darf, sagt das Handbuch.";
+        break;
+      case code::datum_widerspruch:
+        was =
+            "Nichts wurde geändert. Die Uhr des Rechners stellen, dann erneut starten; nur wenn "
+            "das Datum doch stimmt, es wie genannt bestätigen.";
+        break;
+      default:
+        was = "Die Ursache nach der Meldung beheben, dann erneut starten.";
+        break;
+    }
+  }
+  return was + " Siehe faelreorg(1), EXIT-STATUS " + std::to_string(code) + ".";
 }
 
 std::string anzahl(std::uint64_t n, std::string_view einzahl, std::string_view mehrzahl) {

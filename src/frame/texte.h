@@ -12,6 +12,11 @@ namespace fael {
 // code page 437.
 std::string grundtext(Planungsgrund grund, std::string_view feld);
 
+// What an administrator does about a failure of the run with that code, as one or two
+// sentences ending in the manual's reference; beim_hauptmenue when the reorganisation was done
+// and only the hand-over to the main menu failed.
+std::string ratschlag(int code, bool beim_hauptmenue);
+
 // "1 Satz", "2 Sätze": the number with the word in its right form.
 std::string anzahl(std::uint64_t n, std::string_view einzahl, std::string_view mehrzahl);
 

@@ -23,18 +23,23 @@ void spalte(std::string& aus, std::string_view t, std::size_t b) {
   aus.append(b > w ? b - w : 0, ' ');
 }
 
-// Columns of a record: where it comes from or goes to, number, name, interval, due date;
-// written into aus, which keeps its storage from row to row.
-void satzspalten(std::string& aus, std::string_view datei, const Vorschauzeile& z) {
+// Columns of a record: where it comes from or goes to, the entry's number (stanr), name,
+// interval (not in the carry-over, whose rows say what becomes of the record instead, within
+// 80 columns), due date; written into aus, which keeps its storage from row to row. Every
+// field is bounded by its width in the record, so the row is.
+void satzspalten(std::string& aus, std::string_view datei, const Vorschauzeile& z,
+                 bool mit_intervall) {
   aus = "  ";
   spalte(aus, datei, 12);
   aus += "  ";
-  spalte(aus, z.stanr, 4);
+  spalte(aus, z.stanr, 5);
   aus += "  ";
   spalte(aus, z.name, 20);
   aus += "  ";
-  spalte(aus, z.intervall, 15);
-  aus += "  ";
+  if (mit_intervall) {
+    spalte(aus, z.intervall, 15);
+    aus += "  ";
+  }
   const std::string& d = z.faellig;
   if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string::npos)
     aus.append(d, 6, 2).append(".").append(d, 4, 2).append(".").append(d, 0, 4);
@@ -47,9 +52,9 @@ class TabellenDruck final : public Vorschaudruck {
   using Vorschaudruck::Vorschaudruck;
 
   void anfang(std::string_view verzeichnis, std::string_view heute) override {
-    uebertragstitel_ = "Vergangene Monate: offene Sätze gehen nach " + std::string(heute) +
-                       ", die Dateien werden gelöscht";
-    aus("Vorschau für " + std::string(verzeichnis) + " – es wird nichts verändert.\n");
+    uebertragstitel_ =
+        "Vergangene Monate (offene Sätze nach " + std::string(heute) + ", danach gelöscht)";
+    aus(umbrochen("Vorschau für " + std::string(verzeichnis) + " – es wird nichts verändert."));
   }
 
   void zeile(const Vorschauzeile& z) override {
@@ -73,16 +78,19 @@ class TabellenDruck final : public Vorschaudruck {
       case Aktion::stammdatei_angelegt:
         absatz("stam.DAT fehlt und würde leer angelegt.");
         break;
-      case Aktion::nicht_planbar:
+      case Aktion::nicht_planbar: {
+        // Satz: the entry's record in stam.DAT, which a planned one has as its stanr.
         abschnitt("Aktive Einträge, die nicht geplant werden können",
-                  "  " + bis("Nr", 5) + "  " + bis("Name", 20) + "  Grund\n");
-        aus("  " + bis(z.stanr, 5) + "  " + bis(z.name, 20) + "  " + z.hinweis + "\n");
+                  "  " + bis("Satz", 5) + "  " + bis("Name", 20) + "  Grund\n");
+        const std::string vorn = "  " + bis(z.stanr, 5) + "  " + bis(z.name, 20) + "  ";
+        aus(umbrochen(vorn + z.hinweis, zeilenbreite, std::string(anzeigebreite(vorn), ' ')));
         break;
+      }
       case Aktion::neu:
         if (abschnitt_ != neutitel)
-          abschnitt(neutitel, "  " + bis("Datei", 12) + "  " + bis("Nr", 4) + "  " +
+          abschnitt(neutitel, "  " + bis("Datei", 12) + "  " + bis("stanr", 5) + "  " +
                                   bis("Name", 20) + "  " + bis("Intervall", 15) + "  fällig\n");
-        satzspalten(zeile_, z.datei, z);
+        satzspalten(zeile_, z.datei, z, true);
         zeile_ += '\n';
         aus(zeile_);
         break;
@@ -104,7 +112,7 @@ class TabellenDruck final : public Vorschaudruck {
         if (z.aktion == Aktion::uebertragen || z.aktion == Aktion::entfaellt) {
           if (z.fortsetzung && kopf_fehlt_) aus(kopf_uebertrag());
           kopf_fehlt_ = false;
-          satzspalten(zeile_, z.quelle, z);
+          satzspalten(zeile_, z.quelle, z, false);
           zeile_ +=
               z.aktion == Aktion::uebertragen ? "  übertragen\n" : "  entfällt (geschlossen)\n";
           aus(zeile_);
@@ -127,25 +135,28 @@ class TabellenDruck final : public Vorschaudruck {
     if (s.fortgesetzt > 0)
       summe += "; zuvor beim Abschluss des unterbrochenen Übertrags " +
                anzahl(s.fortgesetzt, "Satz", "Sätze") + " übertragen";
-    aus(summe + ".\n");
+    aus(umbrochen(summe + "."));
     if (s.status != 0)
-      aus("Der Lauf würde mit Code " + std::to_string(s.status) + " enden: " + s.fehler + "\n");
+      aus(umbrochen("Der Lauf würde mit Code " + std::to_string(s.status) + " enden: " + s.fehler));
   }
 
  private:
   static std::string kopf_uebertrag() {
-    return "  " + bis("aus", 12) + "  " + bis("Nr", 4) + "  " + bis("Name", 20) + "  " +
-           bis("Intervall", 15) + "  fällig\n";
+    return "  " + bis("aus", 12) + "  " + bis("stanr", 5) + "  " + bis("Name", 20) + "  " +
+           bis("fällig", 10) + "  was\n";
   }
   void absatz(const std::string& text) {
-    aus("\n" + text + "\n");
+    aus("\n");
+    aus(umbrochen(text));
     abschnitt_.clear();
   }
   // A title and the column heads, once for each run of rows of one kind.
   void abschnitt(const std::string& titel, const std::string& kopf) {
     if (titel == abschnitt_) return;
     abschnitt_ = titel;
-    aus("\n" + titel + ":\n" + kopf);
+    aus("\n");
+    aus(umbrochen(titel + ":"));
+    aus(kopf);
   }
 
   static constexpr const char* neutitel = "Neue Fälligkeitssätze";

@@ -125,6 +125,10 @@ class Plattform {
     const bool ganz = std::fwrite(utf8.data(), 1, utf8.size(), strom) == utf8.size();
     return std::fflush(strom) == 0 && ganz && !std::ferror(strom);
   }
+  // After a write to standard output failed: when its reader had gone away (a closed pipe, as
+  // in `faelreorg --dry-run | head`), ends the program without a word, as other tools end then
+  // (on POSIX by SIGPIPE: status 141 in the shell). Returns when the failure was another.
+  virtual void bei_leser_weg_enden() {}
   [[noreturn]] virtual void beenden(int status) = 0;
 };
 

@@ -9,7 +9,7 @@ namespace fael {
 
 // Every written text becomes one line of UTF-8 text. Colours, cursor, clearing and modes leave
 // no trace, and the tone and the pauses are skipped, so a log stays readable and a run without
-// a terminal does not wait. On Windows the text-mode stream ends each line with CR LF.
+// a terminal does not wait. Lines end in LF on every system.
 class ZeilenBildschirm final : public Bildschirm {
  public:
   explicit ZeilenBildschirm(std::FILE* aus);

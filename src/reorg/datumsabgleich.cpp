@@ -38,9 +38,8 @@ bool geplant(Datenverzeichnis& dv, const std::string& name, double monat) {
 
 Fehler widerspruch(const Datum& heute, const std::string& beleg) {
   return Fehler(code::datum_widerspruch, "Das Datum " + datum_text(heute) + " " + beleg +
-                                             ". Uhr prüfen; stimmt das Datum, " +
-                                             "mit --confirm-date=" + datum_text(heute) +
-                                             " bestätigen");
+                                             " (bestätigen: --confirm-date=" + datum_text(heute) +
+                                             ")");
 }
 
 }  // namespace

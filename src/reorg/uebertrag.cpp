@@ -318,7 +318,7 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
                    std::string(journalname) +
                        " ist abgeschnitten oder überschrieben, aber der Übertrag hatte schon "
                        "begonnen: " +
-                       grund + "; nichts wurde geändert");
+                       grund);
     // Torn while it was written: nothing of its carry-over has happened yet.
     bericht.journal_verworfen();
     dv.loeschen(journalname);
@@ -326,8 +326,7 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
   }
   if (g.zustand == GelesenesJournal::ungueltig)
     throw Fehler(code::journal_widerspruch,
-                 std::string(journalname) +
-                     " ist vollständig, stimmt aber nicht (verändert?); nichts wurde geändert");
+                 std::string(journalname) + " ist vollständig, stimmt aber nicht (verändert?)");
   const Journal& j = g.journal;
   // A killed run may have left it unflushed: on disk before anything is done on its word, or a
   // power loss could take it while keeping what is done now. Gone since it was read: another

@@ -450,6 +450,25 @@ Bildschirm& PosixPlattform::bildschirm() {
   return *bildschirm_;
 }
 
+bool PosixPlattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
+  errno = 0;
+  if (Plattform::text_ausgeben(fehlerausgabe, utf8)) return true;
+  if (!fehlerausgabe && errno == EPIPE) leser_weg_ = true;
+  return false;
+}
+
+void PosixPlattform::bei_leser_weg_enden() {
+  if (!leser_weg_) return;
+  // SIGPIPE is ignored for the run's sake (see the constructor); here it ends the program.
+  std::fflush(nullptr);
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  ::sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGPIPE, &standard, nullptr);
+  ::raise(SIGPIPE);
+  std::_Exit(128 + SIGPIPE);
+}
+
 void PosixPlattform::beenden(int status) {
   std::fflush(nullptr);
   std::exit(status);

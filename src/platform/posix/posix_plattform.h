@@ -50,10 +50,13 @@ class PosixPlattform final : public Plattform {
   // On a terminal the ANSI screen (and the handlers for Ctrl-C and SIGTERM), otherwise the
   // plain line output.
   Bildschirm& bildschirm() override;
+  bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override;
+  void bei_leser_weg_enden() override;
   [[noreturn]] void beenden(int status) override;
 
  private:
   std::unique_ptr<Bildschirm> bildschirm_;
+  bool leser_weg_ = false;  // a write to standard output met a closed pipe
 };
 
 }  // namespace fael::posix

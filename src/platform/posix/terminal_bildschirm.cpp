@@ -42,13 +42,25 @@ void TerminalBildschirm::grafikmodus() { loeschen(); }
 
 void TerminalBildschirm::farbe(int vordergrund, int hintergrund) {
   if (!farbig_) return;
+  farbe_setzen(vordergrund, hintergrund);
+}
+
+void TerminalBildschirm::farbe_setzen(int vordergrund, int hintergrund) {
+  hintergrund_ = hintergrund;
+  zurueckgesetzt_ = false;
   ausgeben(csi(std::to_string(ansi_vordergrund(vordergrund)) + ";" +
                    std::to_string(ansi_hintergrund(hintergrund)),
                'm'));
 }
 
+// After abschluss() the terminal draws in its own default background again; the PC's stays
+// (the light grey screen of the hand-over), so it is set along with the foreground.
 void TerminalBildschirm::vordergrund(int farbe) {
   if (!farbig_) return;
+  if (zurueckgesetzt_ && hintergrund_ >= 0) {
+    farbe_setzen(farbe, hintergrund_);
+    return;
+  }
   ausgeben(csi(std::to_string(ansi_vordergrund(farbe)), 'm'));
 }
 
@@ -80,7 +92,10 @@ void TerminalBildschirm::warten(int millisekunden) {
   if (millisekunden > 0) std::this_thread::sleep_for(std::chrono::milliseconds(millisekunden));
 }
 
-void TerminalBildschirm::abschluss() { ausgeben("\x1b[0m\x1b[?25h"); }
+void TerminalBildschirm::abschluss() {
+  ausgeben("\x1b[0m\x1b[?25h");
+  zurueckgesetzt_ = true;
+}
 
 void TerminalBildschirm::ausgeben(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), aus_);

@@ -38,10 +38,13 @@ class TerminalBildschirm final : public Bildschirm {
 
  private:
   void ausgeben(std::string_view text);
+  void farbe_setzen(int vordergrund, int hintergrund);
 
   std::FILE* aus_;
   bool linux_konsole_;
   bool farbig_;
+  int hintergrund_ = -1;         // the PC background last set, -1 before any
+  bool zurueckgesetzt_ = false;  // abschluss() has reset the terminal's attributes since
 };
 
 }  // namespace fael::posix

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_plattform.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/fehlertext.h"
 #include "platform/system.h"
 #include "platform/win32/fehlercode.h"
 #include "platform/win32/griff.h"
@@ -52,6 +55,23 @@ Geoeffnet oeffne_mit_rueckfall(const std::wstring& pfad) {
   return {INVALID_HANDLE_VALUE, Zugriff::nur_lesen, fehler};
 }
 
+// Access denied where the name belongs to a directory (CreateFileW and DeleteFileW refuse one
+// so), or where a file to delete has the read-only attribute, is said as that, in the words of
+// the other systems; any other failure as it is.
+Fehler fehler_mit_verzeichnis(std::string_view vorgang, const std::string& pfad, DWORD fehler) {
+  const DWORD attribute = ::GetFileAttributesW(breit(pfad).c_str());
+  if (fehler == ERROR_ACCESS_DENIED && attribute != INVALID_FILE_ATTRIBUTES) {
+    if ((attribute & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Fehler(code::zugriff_verweigert,
+                    fehlertext(vorgang, pfad, Ursache::ist_verzeichnis, std::to_string(fehler)));
+    if (vorgang == "loeschen" && (attribute & FILE_ATTRIBUTE_READONLY) != 0)
+      return Fehler(code::zugriff_verweigert,
+                    pfad.substr(pfad.find_last_of("\\/") + 1) +
+                        " ist schreibgeschützt und kann nicht gelöscht werden");
+  }
+  return systemfehler(vorgang, pfad, fehler);
+}
+
 // Only ordinary files (and what else the system lets us open) are files; a directory is not.
 // CreateFileW refuses a directory without FILE_FLAG_BACKUP_SEMANTICS already; this is the check
 // for file systems that let it through.
@@ -60,7 +80,7 @@ std::unique_ptr<Datei> als_datei(const Geoeffnet& g, const std::string& pfad) {
   if (::GetFileInformationByHandle(g.griff, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(g.griff);
-    throw systemfehler("oeffnen", pfad, ERROR_ACCESS_DENIED);
+    throw fehler_mit_verzeichnis("oeffnen", pfad, ERROR_ACCESS_DENIED);
   }
   return std::make_unique<Win32Datei>(g.griff, g.zugriff, pfad);
 }
@@ -102,7 +122,15 @@ HANDLE konsole() {
 
 }  // namespace
 
-Win32Plattform::Win32Plattform() = default;
+// Standard output and error carry the bytes the programs write, as on the other systems: no
+// text mode that turns LF into CR LF (and the CR LF of the spreadsheet's CSV into CR CR LF).
+// A console gets its line ends in text_ausgeben.
+Win32Plattform::Win32Plattform() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
 
 Win32Plattform::~Win32Plattform() {
   const Bildschirm* const b = bildschirm_.get();
@@ -193,7 +221,7 @@ std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anl
       return datei;
     }
     // ERROR_PATH_NOT_FOUND (76) and every other failure; a missing file is none.
-    if (g.fehler != ERROR_FILE_NOT_FOUND) throw systemfehler("oeffnen", pfad, g.fehler);
+    if (g.fehler != ERROR_FILE_NOT_FOUND) throw fehler_mit_verzeichnis("oeffnen", pfad, g.fehler);
     if (!anlegen) return nullptr;
 
     const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen, nullptr,
@@ -232,7 +260,8 @@ std::vector<std::string> Win32Plattform::eintraege(const std::string& verzeichni
 
 void Win32Plattform::loeschen(const std::string& pfad, Schreibweise) {
   // The read-only attribute refuses the deletion with ERROR_ACCESS_DENIED, a directory too.
-  if (!::DeleteFileW(breit(pfad).c_str())) throw systemfehler("loeschen", pfad, ::GetLastError());
+  if (!::DeleteFileW(breit(pfad).c_str()))
+    throw fehler_mit_verzeichnis("loeschen", pfad, ::GetLastError());
 }
 
 void Win32Plattform::verzeichnis_sichern(const std::string&) {}
@@ -359,7 +388,7 @@ void Win32Plattform::loeschen_pruefen(const std::string& pfad, Schreibweise) {
                        "loeschen", pfad, fehler);
   }
   if ((attribute & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-    throw systemfehler("loeschen", pfad, ERROR_ACCESS_DENIED);
+    throw fehler_mit_verzeichnis("loeschen", pfad, ERROR_ACCESS_DENIED);
 }
 
 std::unique_ptr<Datei> Win32Plattform::zwischendatei() {
@@ -381,9 +410,10 @@ bool Win32Plattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
   DWORD modus = 0;
   if (h != INVALID_HANDLE_VALUE && h != nullptr && ::GetFileType(h) == FILE_TYPE_CHAR &&
       ::GetConsoleMode(h, &modus)) {
+    // The console's line end is CR LF; a CR LF that the text has already stays one.
     std::wstring text;
     for (const wchar_t c : breit(utf8)) {
-      if (c == L'\n') text += L'\r';
+      if (c == L'\n' && (text.empty() || text.back() != L'\r')) text += L'\r';
       text += c;
     }
     DWORD geschrieben = 0;
