@@ -73,6 +73,27 @@ TEST(Lauf, BannerBleibtBeiEinemFehlerImLauf) {
   EXPECT_TRUE(v.p.schirm.abgeschlossen());
 }
 
+// The hand-over passed its check but failed when carried out: the record, given before the
+// hand-over, is not given a second time; only the result follows it.
+TEST(Lauf, UebergabeScheitertNachIhrerPruefung) {
+  Verzeichnis v({20, 5, 2003});
+  v.datei("stam.DAT", stamdatei({{"monatlich", "15.03.2003", "31.12.2004"}}));
+  v.p.eingriff = [](const Operation& o) {
+    return o.op == Op::ausfuehren ? Eingriff{Eingriff::fehler, 75, 0} : Eingriff{};
+  };
+  ASSERT_EQ(lauf(v.p, {true, "/daten/lauf.log"}), 75);
+  const Bytes& b = v.inhalt("lauf.log");
+  const std::string log(b.begin(), b.end());
+  const auto zaehle = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(zaehle("FL200305.DAT: 1 neuer Satz"), 1u) << log;
+  EXPECT_EQ(zaehle("Ergebnis: fertig, das Hauptmenü wird gestartet."), 1u) << log;
+  EXPECT_EQ(zaehle("Ergebnis: Fehler, Code 75"), 1u) << log;
+}
+
 TEST(Lauf, HauptmenueFehltOderStartetNicht) {
   struct Fall {
     const char* was;

@@ -102,6 +102,7 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
     // Before the hand-over: the program is replaced by the main menu.
     bericht.ende(0, {}, false);
     berichten(plattform, bericht, optionen, verzeichnis);
+    bericht.gegeben();
     plattform.ausfuehren(hauptmenue);
     return 0;
   } catch (const Fehler& f) {

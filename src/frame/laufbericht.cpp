@@ -39,14 +39,8 @@ void Laufbericht::ende(int status, const std::string& detail, bool ohne_menue) {
   ohne_menue_ = ohne_menue;
 }
 
-std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeichnis) const {
-  std::string t;
-  if (kopf) {
-    char zeit[64];
-    std::snprintf(zeit, sizeof zeit, "%04d-%02d-%02d %02d:%02d:%02d", kopf->datum.jahr,
-                  kopf->datum.monat, kopf->datum.tag, kopf->stunde, kopf->minute, kopf->sekunde);
-    t += std::string(zeit) + "  " + verzeichnis + "\n";
-  }
+// What the run did, line by line, before its result.
+void Laufbericht::zaehlungen(std::string& t) const {
   if (ohne_sperre_) t += "  Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen.\n";
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
@@ -87,6 +81,17 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
       t += "    ... und " + std::to_string(nicht_planbar_ - nicht_planbar_zeilen_.size()) +
            " weitere\n";
   }
+}
+
+std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeichnis) const {
+  std::string t;
+  if (kopf) {
+    char zeit[64];
+    std::snprintf(zeit, sizeof zeit, "%04d-%02d-%02d %02d:%02d:%02d", kopf->datum.jahr,
+                  kopf->datum.monat, kopf->datum.tag, kopf->stunde, kopf->minute, kopf->sekunde);
+    t += std::string(zeit) + "  " + verzeichnis + "\n";
+  }
+  if (!gegeben_) zaehlungen(t);
   if (status_ != 0) {
     t += "  Ergebnis: Fehler, Code " + std::to_string(status_) + ": " + detail_ + "\n";
     if (uebertrag_offen_) t += "  " + std::string(uebertrag_unterbrochen) + "\n";

@@ -53,6 +53,9 @@ class Laufbericht final : public Bericht {
   // without the hand-over by request.
   void ende(int status, const std::string& detail, bool ohne_menue);
   // After a failure: whether a journal was left (the carry-over is unfinished), and what to do.
+  // The record was given in full before the hand-over: when the hand-over fails after that,
+  // only its result follows, not the record a second time.
+  void gegeben() { gegeben_ = true; }
   void nach_fehler(bool uebertrag_offen, std::string ratschlag) {
     uebertrag_offen_ = uebertrag_offen;
     ratschlag_ = std::move(ratschlag);
@@ -73,6 +76,7 @@ class Laufbericht final : public Bericht {
                       std::uint64_t grenze) const;
 
  private:
+  void zaehlungen(std::string& t) const;
   bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;
   bool stam_angelegt_ = false, ohne_daten_ = false;
   std::vector<std::pair<std::string, std::string>> kopien_;  // copy, the file it copies
@@ -87,7 +91,7 @@ class Laufbericht final : public Bericht {
   std::vector<std::string> nicht_planbar_zeilen_;  // the first ones, for reading
   int status_ = 0;
   std::string detail_;
-  bool uebertrag_offen_ = false;
+  bool uebertrag_offen_ = false, gegeben_ = false;
   std::string ratschlag_;
   bool ohne_menue_ = false;
 };
