@@ -248,6 +248,20 @@ TEST(Unterbrechung, NullbytesStattDerSaetzeEinesAnhaengens) {
        [&](Verzeichnis& v) {
          v.datei("FL202611.DAT", mit_nullen(saetze({faelsatz(6, "20261106")}), 716));
        }},
+      // Zero tails longer than the last 4 KiB block of the file, and a file that is zeros from
+      // its first byte.
+      {"vergangene Datei: ein offener Satz, zwoelf Saetze Nullbytes",
+       [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },
+       [&](Verzeichnis& v) {
+         v.datei("FL202611.DAT", mit_nullen(saetze({faelsatz(6, "20261106")}), 12 * 358));
+       }},
+      {"vergangene Datei nur aus Nullbytes", [&](Verzeichnis& v) { v.datei("FL202611.DAT", {}); },
+       [&](Verzeichnis& v) { v.datei("FL202611.DAT", mit_nullen({}, 3 * 4096 + 1)); }},
+      {"Fensterdatei: Nullbytes ueber mehr als einen Block",
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", drei); },
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", mit_nullen(drei, 4097)); }},
+      {"Fensterdatei nur aus Nullbytes", [&](Verzeichnis&) {},
+       [&](Verzeichnis& v) { v.datei("FL202702.DAT", mit_nullen({}, 4096)); }},
       {"heutige Datei: Nullbytes hinter der Laenge des Journals",
        [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },
        [&](Verzeichnis& v) {
