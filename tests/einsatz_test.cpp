@@ -229,12 +229,18 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   bash(im(v, "printf 'xxxx' >> " + monatsdatei(-2) + " && cp " + monatsdatei(-1) + " " + klein +
                  " && mkdir " + monatsdatei(3) +
                  " && printf 'faelreorg uebertrag 1\\nziel 1' > faelreorg.jrn"));
+  // Zero bytes at the end are an incomplete trailing part too: one record's length of them,
+  // and a file that is zeros from its first byte over more than a block.
+  bash(im(v, "head -c 358 /dev/zero >> " + monatsdatei(-3) + " && head -c 4097 /dev/zero > " +
+                 monatsdatei(2)));
   e = bash(im(v, pruefe));
   EXPECT_EQ(e.status, 1);
   for (const std::string& text :
        {monatsdatei(-2) + " endet mit 4 Bytes, die keinen ganzen Satz bilden",
         monatsdatei(-1) + " und " + klein + ": mehrere Schreibweisen eines Monats",
         monatsdatei(3) + " ist ein Verzeichnis",
+        monatsdatei(-3) + " endet mit 358 Bytes, die keinen ganzen Satz bilden",
+        monatsdatei(2) + " endet mit 4097 Bytes, die keinen ganzen Satz bilden",
         std::string("faelreorg.jrn: beim Schreiben abgebrochen")})
     EXPECT_NE(e.ausgabe.find(text), std::string::npos) << text << "\n" << e.ausgabe;
   // Nothing changed, not even a missing stam.DAT created.
