@@ -396,6 +396,41 @@ TEST(Einsatz, VorschauUndPruefungWartenNurAufEinenLauf) {
   const auto warte = e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation");
   EXPECT_NE(warte, std::string::npos) << e.ausgabe;
   EXPECT_LT(warte, e.ausgabe.find("Summe:"));
+
+  // They read only once the reorganisation is done: what it changed before it let go (here an
+  // incomplete trailing part it left) is what they show.
+  const struct {
+    const char* art;
+    std::string danach;
+  } leser[] = {
+      {" --dry-run --format=csv", "rest_entfaellt,," + monatsdatei(-2) + ",,,,,4 Bytes\n"},
+      {" --check", monatsdatei(-2) + " endet mit 4 Bytes"},
+  };
+  for (const auto& l : leser) {
+    SCOPED_TRACE(l.art);
+    Arbeitsverzeichnis w, ablage;
+    beispiel(w.pfad());
+    const std::string befehl = in_anfuehrung(programm) + l.art;
+    EXPECT_EQ(bash(im(w, befehl)).ausgabe.find(l.danach), std::string::npos);
+    const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(sperre, 0);
+    ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+    const fs::path meldungen = ablage / "stderr.txt";
+    Ergebnis r;
+    std::thread leserlauf(
+        [&] { r = bash(im(w, befehl + " 2> " + in_anfuehrung(meldungen.string()))); });
+    // Until it says that it waits; should it wait without saying so, long enough to have read.
+    for (int i = 0; i < 400 && lies(meldungen).find("Warte auf") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ofstream(w / monatsdatei(-2), std::ios::binary | std::ios::app) << "xxxx";
+    ::flock(sperre, LOCK_UN);
+    leserlauf.join();
+    ::close(sperre);
+    EXPECT_NE(lies(meldungen).find("Warte auf die Reorganisation einer anderen Arbeitsstation"),
+              std::string::npos)
+        << lies(meldungen);
+    EXPECT_NE(r.ausgabe.find(l.danach), std::string::npos) << r.ausgabe;
+  }
 }
 
 // Where the file system offers no locks, the run goes on and says so.
