@@ -298,6 +298,30 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
     EXPECT_LE(fs::file_size(log), 1u << 20);
   }
   EXPECT_LE(fs::file_size(log + ".1"), 1u << 20);  // rotated again, no longer the oversize one
+
+  // At the bound exactly: a record that brings the log to 1 MiB and no further goes into it;
+  // one byte more, and it begins a new log. The record of a run with nothing left to do has
+  // the same length each time.
+  fs::remove(log);
+  fs::remove(log + ".1");
+  const std::string befehl = in_anfuehrung(programm) + " --no-menu --log=lauf.log >/dev/null";
+  ASSERT_EQ(bash(im(v, befehl)).status, 0);
+  const std::uintmax_t eintrag = fs::file_size(log);
+  for (const std::uintmax_t zu_viel : {0u, 1u}) {
+    SCOPED_TRACE(zu_viel);
+    fs::remove(log + ".1");
+    const std::string alt = std::string((1u << 20) - eintrag + zu_viel - 1, 'c') + "\n";
+    schreibe(log, alt);
+    ASSERT_EQ(bash(im(v, befehl)).status, 0);
+    if (zu_viel == 0) {
+      EXPECT_EQ(fs::file_size(log), 1u << 20);
+      EXPECT_TRUE(lies(log).starts_with(alt));
+      EXPECT_FALSE(fs::exists(log + ".1"));
+    } else {
+      EXPECT_EQ(lies(log + ".1"), alt);
+      EXPECT_EQ(fs::file_size(log), eintrag);
+    }
+  }
 }
 
 TEST(Einsatz, WartetAufDenLaufEinerAnderenArbeitsstation) {
