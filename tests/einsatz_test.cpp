@@ -159,7 +159,9 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       {"monatlich", "01.01.2020", "31.12.2020", "1", "Vorbei"},  // outside the window: silent
       {"w\x94"
        "chentlich",
-       "01.01.2026", "31.12.2028", "0", "Inaktiv"},  // inactive: silent
+       "01.01.2026", "31.12.2028", "0", "Inaktiv"},                  // inactive: silent
+      {"monatlich", "2026-01-01", "2028-12-31", "1", "Beide ISO"},   // told once, for the first
+      {"monatlich", "01/01.2026", "31/12.2028", "1", "Beide lang"},  // planned by position
   };
   Bytes stam = stamdatei(e);
   // Records up to 10001: the last one does not fit stanr.
@@ -178,11 +180,12 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       "Blank davor",     "Intervall „ monatlich“ unbekannt",
       "Grossbuchstaben", "Intervall „MONATLICH“ unbekannt",
       "Ohne Ende",       "kein Enddatum",
+      "Beide ISO",       "Beginn „2026-01-01“ ist kein lesbares Datum",
       "10001",           "Satznummer über 9999"};
   const std::string zeit;
   const Ergebnis vorschau = bash(im(v, zeit + in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0) << vorschau.ausgabe;
-  EXPECT_NE(vorschau.ausgabe.find("7 Einträge nicht planbar"), std::string::npos)
+  EXPECT_NE(vorschau.ausgabe.find("8 Einträge nicht planbar"), std::string::npos)
       << vorschau.ausgabe;
   const Ergebnis csv =
       bash(im(v, zeit + in_anfuehrung(programm) + " --dry-run --no-menu --format=csv"));
@@ -198,13 +201,55 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       << pruefung.ausgabe;
   const Ergebnis lauf = bash(im(v, zeit + in_anfuehrung(programm) + " --no-menu"));
   EXPECT_EQ(lauf.status, 0);
-  EXPECT_NE(lauf.ausgabe.find("Nicht planbar: 7 Einträge"), std::string::npos) << lauf.ausgabe;
+  EXPECT_NE(lauf.ausgabe.find("Nicht planbar: 8 Einträge"), std::string::npos) << lauf.ausgabe;
   for (const Ergebnis* r : {&vorschau, &pruefung, &lauf})
     for (const std::string& text : erwartet)
       EXPECT_NE(r->ausgabe.find(text), std::string::npos) << text << "\n"
                                                           << r->ausgabe.substr(0, 3000);
   EXPECT_EQ(vorschau.ausgabe.find("Vorbei"), std::string::npos);
   EXPECT_EQ(pruefung.ausgabe.find("Inaktiv"), std::string::npos);
+  // An entry whose two dates are both unreadable is one entry that is not planned: one line
+  // each. One planned by the positions of both texts gets a line for each date in --check.
+  const auto wie_oft = [](const std::string& text, const std::string& was) {
+    std::size_t n = 0;
+    for (auto i = text.find(was); i != std::string::npos; i = text.find(was, i + 1)) ++n;
+    return n;
+  };
+  for (const Ergebnis* r : {&vorschau, &pruefung, &lauf})
+    EXPECT_EQ(wie_oft(r->ausgabe, "Beide ISO"), 1u) << r->ausgabe.substr(0, 3000);
+  EXPECT_EQ(wie_oft(pruefung.ausgabe, "(Beide lang)"), 2u) << pruefung.ausgabe;
+  for (const char* text : {"(Beide lang): Beginn „01/01.2026“ ist kein lesbares Datum; es wird",
+                           "(Beide lang): Ende „31/12.2028“ ist kein lesbares Datum; es wird"})
+    EXPECT_NE(pruefung.ausgabe.find(text), std::string::npos) << text << "\n" << pruefung.ausgabe;
+  EXPECT_EQ(lauf.ausgabe.find("Beide lang"), std::string::npos) << lauf.ausgabe;
+
+  // The run's record names the first 20 in full and counts the rest: at that limit and one
+  // above it.
+  for (const int anzahl : {20, 21}) {
+    SCOPED_TRACE(anzahl);
+    Arbeitsverzeichnis w;
+    std::vector<Eintrag> unbekannt;
+    for (int i = 0; i < anzahl; ++i)
+      unbekannt.push_back(
+          {"t\x84glich", "01.01.2026", "31.12.2028", "1", "Posten " + std::to_string(i)});
+    schreibe_bytes(w / "stam.DAT", stamdatei(unbekannt));
+    dos_hauptmenue(w);
+    const Ergebnis r = bash(im(w, in_anfuehrung(programm) + " --no-menu"));
+    EXPECT_EQ(r.status, 0) << r.ausgabe;
+    EXPECT_NE(r.ausgabe.find("Nicht planbar: " + std::to_string(anzahl) + " Einträge\n"),
+              std::string::npos)
+        << r.ausgabe;
+    EXPECT_EQ(wie_oft(r.ausgabe, "\n    Satz "), 20u) << r.ausgabe;
+    EXPECT_NE(r.ausgabe.find("\n    Satz 21 (Posten 19): Intervall „täglich“ unbekannt\n"),
+              std::string::npos)
+        << r.ausgabe;
+    EXPECT_EQ(r.ausgabe.find("(Posten 20)"), std::string::npos) << r.ausgabe;
+    if (anzahl > 20) {
+      EXPECT_NE(r.ausgabe.find("\n    ... und 1 weitere\n"), std::string::npos) << r.ausgabe;
+    } else {
+      EXPECT_EQ(r.ausgabe.find("weitere"), std::string::npos) << r.ausgabe;
+    }
+  }
 }
 
 TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
