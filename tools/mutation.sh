@@ -2,20 +2,31 @@
 # Mutation check of the test suite: applies, one at a time, a one-line fault to a behaviour
 # that matters (the table below), builds, runs the test suite and tells which faults no test
 # caught. Works on a copy of the working tree in BUILD_DIR/quelle; the tree itself is never
-# changed. Not part of CI: a full pass builds and tests once per fault (about half a minute
-# each on 8 jobs). The power-loss test on real file systems is left out (minutes a pass).
+# changed. A full pass builds and tests once per fault (about half a minute each on 8 jobs),
+# so CI runs only --pruefen. The power-loss test on real file systems is left out (minutes a
+# pass).
 #
 #   tools/mutation.sh [-j JOBS (8)] [-b BUILD_DIR (build-mutation)] [-p PATCH] [NAME_PATTERN...]
+#   tools/mutation.sh --pruefen [NAME_PATTERN...]
 #
 # NAME_PATTERN: only the faults whose name matches one of the extended regular expressions.
 # PATCH: a patch applied to the copy first (say, a fix not yet in the tree). The suite must
 # pass on the copy before any fault is applied, or nothing is measured.
+# --pruefen: builds and tests nothing; checks in a few seconds that every fault still applies
+# to the source as it stands (its line stands there exactly once and the fault changes it),
+# names each one that does not, and tells how many faults the table holds. A change that
+# moves or rewrites a line must move its fault with it.
 # Prints, per fault, "gefangen" with the failing tests or "UEBERLEBT"; at the end a table.
-# Exit status: 0 when every fault was caught, 1 when one survived, 2 on wrong arguments, a
-# fault that no longer applies (its line is not in the source) or a failed build of the
+# Exit status: 0 when every fault was caught (with --pruefen: every fault applies), 1 when one
+# survived, 2 on wrong arguments, a fault that no longer applies or a failed build of the
 # unchanged tree.
 set -u
 
+pruefen=0
+if [ "${1-}" = --pruefen ]; then
+  pruefen=1
+  shift
+fi
 jobs=8
 build=build-mutation
 patch=""
@@ -30,9 +41,6 @@ done
 shift $((OPTIND - 1))
 muster=("$@")
 cd "$(dirname "$0")/.." || exit 2
-mkdir -p -- "$build"
-build=$(cd -- "$build" && pwd -P)
-quelle=$build/quelle
 
 # name | file | line as it stands | line as the fault has it. "\n" in the lines stands for a
 # line break, so that a fault may also swap two lines. Left out as no test can tell them apart
@@ -124,6 +132,101 @@ gewaehlt() {
   return 1
 }
 
+# The selected rows of the table. Fields are separated by "|"; a "|" inside a line is written
+# "\|".
+namen=() dateien=() alte=() neue=()
+while IFS= read -r zeile; do
+  [ -z "$zeile" ] && continue
+  zeile=${zeile//\\|/$'\x01'}
+  IFS='|' read -r name datei alt neu <<< "$zeile"
+  gewaehlt "$name" || continue
+  namen+=("$name")
+  dateien+=("$datei")
+  alte+=("${alt//$'\x01'/|}")
+  neue+=("${neu//$'\x01'/|}")
+done <<< "$fehler"
+
+# For each fault given on standard input (file, line as it stands, line as the fault has it,
+# each ended by a NUL), one status line: 0 it applies, 3 the line is not in the file, 4 it is
+# there more than once, 5 the fault changes nothing, 6 there is no such file, 7 it cannot be
+# read. With the
+# argument "anwenden", writes each fault that applies into its file.
+faelle_pruefen() {
+  python3 -c '
+import sys
+teile = sys.stdin.buffer.read().split(b"\0")[:-1]
+for k in range(0, len(teile) - 2, 3):
+    pfad = teile[k].decode()
+    alt, neu = (t.decode().replace("\\n", "\n") for t in teile[k + 1:k + 3])
+    try:
+        text = open(pfad, encoding="utf-8").read()
+    except FileNotFoundError:
+        print(6)
+        continue
+    except (OSError, UnicodeError):
+        print(7)
+        continue
+    n = text.count(alt)
+    status = 3 if n == 0 else 4 if n > 1 else 5 if alt == neu else 0
+    if status == 0 and sys.argv[1:] == ["anwenden"]:
+        open(pfad, "w", encoding="utf-8").write(text.replace(alt, neu))
+    print(status)
+' "$@"
+}
+
+# Replaces the line (exactly once) in the file; false when the fault does not apply.
+ersetze() {
+  [ "$(printf '%s\0' "$1" "$2" "$3" | faelle_pruefen anwenden)" = 0 ]
+}
+
+# Whether every selected fault applies to the source below the directory given; names each
+# that does not, and a name that stands twice.
+passen() {
+  local i warum unpassend=0 befunde=()
+  local -A gesehen=()
+  mapfile -t befunde < <(for i in "${!namen[@]}"; do
+    printf '%s\0' "$1/${dateien[i]}" "${alte[i]}" "${neue[i]}"
+  done | faelle_pruefen)
+  for i in "${!namen[@]}"; do
+    if [ -n "${gesehen[${namen[i]}]-}" ]; then
+      echo "mutation.sh: der Fehler ${namen[i]} steht zweimal in der Tabelle" >&2
+      unpassend=$((unpassend + 1))
+    fi
+    gesehen[${namen[i]}]=1
+    case ${befunde[i]-} in
+      0) continue ;;
+      3) warum="die Zeile steht nicht in ${dateien[i]}" ;;
+      4) warum="die Zeile steht mehr als einmal in ${dateien[i]}" ;;
+      5) warum="der Fehler ändert die Zeile nicht" ;;
+      6) warum="${dateien[i]} gibt es nicht" ;;
+      7) warum="${dateien[i]} lässt sich nicht lesen" ;;
+      *) warum="keine Antwort von python3" ;;
+    esac
+    echo "mutation.sh: der Fehler ${namen[i]} passt nicht mehr: $warum:" >&2
+    printf '    %s\n' "${alte[i]}" >&2
+    unpassend=$((unpassend + 1))
+  done
+  if [ $unpassend -gt 0 ]; then
+    echo "mutation.sh: $unpassend von ${#namen[@]} Fehlern passen nicht zur Quelle; die" \
+      "Tabelle in tools/mutation.sh ist mit dem Code nachzuziehen" >&2
+    return 1
+  fi
+}
+
+if ((${#namen[@]} == 0)); then
+  echo "mutation.sh: kein Fehler der Tabelle passt zu ${muster[*]}" >&2
+  exit 2
+fi
+if ((pruefen)); then
+  passen . || exit 2
+  echo "mutation.sh: alle ${#namen[@]} Fehler der Tabelle passen zur Quelle"
+  exit 0
+fi
+
+mkdir -p -- "$build"
+build=$(cd -- "$build" && pwd -P)
+quelle=$build/quelle
+
 # The copy of the working tree (tracked and new files, as they are now).
 echo "== Kopie des Arbeitsbaums nach $quelle"
 rm -rf -- "$quelle"
@@ -133,6 +236,8 @@ if [ -n "$patch" ] && ! patch -s -d "$quelle" -p1 < "$patch"; then
   echo "mutation.sh: $patch passt nicht" >&2
   exit 2
 fi
+# Before anything is built: a fault that no longer applies would measure nothing.
+passen "$quelle" || exit 2
 baue() {
   cmake --build "$build/bau" -j "$jobs" > "$build/bau.log" 2>&1
 }
@@ -143,18 +248,6 @@ if ! { cmake -S "$quelle" -B "$build/bau" -G Ninja -DCMAKE_BUILD_TYPE=Release -D
   exit 2
 fi
 
-# Replaces the line (exactly once) in the copy; false when it is not there exactly once.
-ersetze() {
-  python3 - "$quelle/$1" "$2" "$3" << 'PY'
-import sys
-pfad, alt, neu = sys.argv[1], sys.argv[2].replace("\\n", "\n"), sys.argv[3].replace("\\n", "\n")
-text = open(pfad, encoding="utf-8").read()
-if text.count(alt) != 1:
-    sys.exit(1)
-open(pfad, "w", encoding="utf-8").write(text.replace(alt, neu))
-PY
-}
-
 export FAEL_STRENG=1
 echo "== Die Tests auf dem unveraenderten Baum"
 if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$build/ctest-ohne-fehler.log" 2>&1; then
@@ -164,27 +257,20 @@ if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt
 fi
 ergebnis=0
 zeilen=()
-# The table comes in on descriptor 3: the builds and tests must not read it as their input.
-while IFS= read -r zeile <&3; do
-  [ -z "$zeile" ] && continue
-  # Fields are separated by "|"; a "|" inside a line is written "\|".
-  zeile=${zeile//\\|/$'\x01'}
-  IFS='|' read -r name datei alt neu <<< "$zeile"
-  alt=${alt//$'\x01'/|}
-  neu=${neu//$'\x01'/|}
-  gewaehlt "$name" || continue
+for i in "${!namen[@]}"; do
+  name=${namen[i]}
+  datei=${dateien[i]}
   cp -- "$quelle/$datei" "$build/original"
-  if ! ersetze "$datei" "$alt" "$neu"; then
-    echo "$name: die Zeile steht nicht genau einmal in $datei" >&2
-    zeilen+=("$name|NICHT ANWENDBAR|")
-    ergebnis=2
-    continue
+  if ! ersetze "$quelle/$datei" "${alte[i]}" "${neue[i]}"; then
+    echo "mutation.sh: $name ließ sich nicht einbauen" >&2
+    exit 2
   fi
   if ! baue; then
     befund="baut nicht"
     gefangen_von="(Compiler)"
   else
     log=$build/ctest-$name.log
+    # The builds and tests read nothing from the caller's input.
     ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$log" 2>&1 \
       < /dev/null
     gefangen_von=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*$/\1/p' "$log" | sort -u | tr '\n' ' ')
@@ -201,12 +287,15 @@ while IFS= read -r zeile <&3; do
   echo "$name: $befund $gefangen_von"
   zeilen+=("$name|$befund|$gefangen_von")
   cp -- "$build/original" "$quelle/$datei"
-done 3<<< "$fehler"
+done
 baue > /dev/null 2>&1  # leave the copy built as it is
 
 echo "== Ergebnis"
+ueberlebt=0
 for z in "${zeilen[@]}"; do
   IFS='|' read -r name befund tests <<< "$z"
   printf '%-45s %-10s %s\n' "$name" "$befund" "$tests"
+  [ "$befund" = UEBERLEBT ] && ueberlebt=$((ueberlebt + 1))
 done
+echo "${#namen[@]} Fehler, davon $ueberlebt nicht gefangen"
 exit $ergebnis
