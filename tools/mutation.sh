@@ -123,6 +123,20 @@ sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int bei
 geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
 schreibweise-nicht-gemeldet|src/files/faelligkeitsdatei.cpp|    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();|
 log-auf-datendatei|src/frame/aufruf.cpp|      if (gleicher_name(datei, stamname) \|\| monat_aus_name(datei) != 0 \|\||      if (false \|\|
+nullschwanz-nur-letzter-block|src/files/faelligkeitsdatei.cpp|    ende = von;\n  }\n  datenende_ = ende;|    ende = von;\n    break;\n  }\n  datenende_ = ende;
+ziel-fremdes-dahinter-hingenommen|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|
+ziel-alter-rest-als-fremd|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|  if (pos < ende) nur_eigene_bytes(ziel, pos, ende, {});
+journal-nullschwanz-als-daten|src/reorg/uebertrag.cpp|const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;|const bool wie_gefunden = ziel.offen() ? ziel.laenge() <= j.ziellaenge : j.ziellaenge == 0;
+vorschau-genau-wie-beliebig|src/platform/ueberlagerung/ueberlagerung.cpp|  if (s == Schreibweise::genau) return {};|  if (s == Schreibweise::genau && false) return {};
+pruefung-nullschwanz-uebersehen|src/frame/pruefung.cpp|        const std::uint64_t rest = f.laenge() - f.anhaengeposition();|        const std::uint64_t rest = f.laenge() % faellaenge;
+pruefung-liest-vor-der-sperre|src/frame/pruefung.cpp|    dv.sperren(true, wartet);|    (void)wartet;
+protokoll-grenze-schon-erreicht|src/frame/laufbericht.cpp|log->laenge() + eintrag.size() > groesste_logdatei|log->laenge() + eintrag.size() >= groesste_logdatei
+protokoll-grenze-ohne-eintrag|src/frame/laufbericht.cpp|log->laenge() + eintrag.size() > groesste_logdatei|log->laenge() > groesste_logdatei
+nicht-planbar-einer-weniger|src/frame/laufbericht.cpp|  if (++nicht_planbar_ <= gezeigte_eintraege)|  if (++nicht_planbar_ < gezeigte_eintraege)
+nicht-planbar-null-weitere|src/frame/laufbericht.cpp|    if (nicht_planbar_ > nicht_planbar_zeilen_.size())|    if (nicht_planbar_ >= nicht_planbar_zeilen_.size())
+hauptmenue-erbt-ignorierte-signale|src/platform/posix/posix_plattform.cpp|  for (std::size_t i = 0; i < std::size(beiseite); ++i)\n    ::sigaction(beiseite[i], &vorher()[i], &jetzt[i]);\n  ::execv(pfad.c_str(), argv);|  ::execv(pfad.c_str(), argv);
+datum-unlesbar-zweimal-nicht-planbar|src/reorg/planung.cpp|        ungeplant(grund, feld);\n        break;|        ungeplant(grund, feld);
+datum-unlesbar-nur-das-erste|src/reorg/planung.cpp|        melden(&Bericht::datum_unlesbar, grund, feld);|        melden(&Bericht::datum_unlesbar, grund, feld);\n        break;
 TABELLE
 
 gewaehlt() {
