@@ -12,7 +12,7 @@
 # NAME_PATTERN: only the faults whose name matches one of the extended regular expressions.
 # PATCH: a patch applied to the copy first (say, a fix not yet in the tree). The suite must
 # pass on the copy before any fault is applied, or nothing is measured.
-# --pruefen: builds and tests nothing; checks in a few seconds that every fault still applies
+# --pruefen: builds and tests nothing; checks in a second that every fault still applies
 # to the source as it stands (its line stands there exactly once and the fault changes it),
 # names each one that does not, and tells how many faults the table holds. A change that
 # moves or rewrites a line must move its fault with it.
