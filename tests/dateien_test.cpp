@@ -2,6 +2,8 @@
 // a failed write that leaves no part of a record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/faelligkeitsdatei.h"
 #include "files/stammdatei.h"
 #include "testdaten.h"
@@ -50,6 +52,48 @@ TEST(Dateien, AnhaengenUeberDenUnvollstaendigenRest) {
   d.schliessen();
   EXPECT_EQ(v.inhalt("FL200501.DAT").size(), 1074u);
   EXPECT_EQ(feldwerte(v.inhalt("FL200501.DAT"), stanr)[2], "5   ");
+}
+
+// A trailing region of zero bytes is never records, however far back it reaches: written bytes
+// end on either side of a 4 KiB block's edge, zeros reach over several blocks or fill the whole
+// file. The next record goes where the written bytes end, and the zeros behind it go.
+TEST(Dateien, NullbytesAmEndeUeberBlockgrenzenHinweg) {
+  struct Fall {
+    const char* was;
+    std::size_t daten, nullen;  // written bytes, then zero bytes
+  };
+  const Fall faelle[] = {
+      {"ein Satz, zwoelf Saetze Nullbytes", faellaenge, 12 * faellaenge},
+      {"ein Satz, 4095 Nullbytes", faellaenge, 4095},
+      {"ein Satz, 4096 Nullbytes", faellaenge, 4096},
+      {"ein Satz, 4097 Nullbytes", faellaenge, 4097},
+      {"Daten bis Byte 4095", 4095, 5000},
+      {"Daten bis Byte 4096", 4096, 5000},
+      {"Daten bis Byte 4097", 4097, 5000},
+      {"Daten ueber drei Bloecke, ohne Nullbytes", 3 * 4096 + 1, 0},
+      {"ein Nullbyte", 0, 1},
+      {"Nullbytes vom ersten Byte an, ein Block", 0, 4096},
+      {"Nullbytes vom ersten Byte an, drei Bloecke und ein Byte", 0, 3 * 4096 + 1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Verzeichnis v({1, 1, 2005});
+    Bytes b(f.daten + f.nullen, '\0');
+    for (std::size_t i = 0; i < f.daten; ++i) b[i] = static_cast<char>('a' + i % 26);
+    v.datei("FL200501.DAT", b);
+    Datenverzeichnis dv(v.p, "/daten");
+    Faelligkeitsdatei d(dv, "FL200501.DAT", false);
+    EXPECT_EQ(d.datenende(), f.daten);
+    EXPECT_EQ(d.satzanzahl(), f.daten / faellaenge);
+    const Faelsatz s = faelsatz(5, "20050105");
+    d.anhaengen(s.bytes);
+    d.schliessen();
+    const Bytes& nachher = v.inhalt("FL200501.DAT");
+    ASSERT_EQ(nachher.size(), (f.daten / faellaenge + 1) * faellaenge);
+    EXPECT_TRUE(std::equal(b.begin(), b.begin() + std::ptrdiff_t(f.daten / faellaenge * faellaenge),
+                           nachher.begin()));
+    EXPECT_EQ(feldwerte(nachher, stanr).back(), "5   ");
+  }
 }
 
 TEST(Dateien, FehlgeschlagenesSchreibenLaesstKeinenHalbenSatz) {

@@ -131,19 +131,34 @@ TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
     EXPECT_EQ(v->p.dateien(), vorher);
   }
   // Today's file shorter than the journal says, or holding records the carry-over would not
-  // have written: code 90, and nothing is changed.
+  // have written, among its records or behind them: code 90, and nothing is changed.
   struct Fall {
     const char* was;
     Journal p;
     Bytes heute;
   };
+  const Journal j{"FL200503.DAT", faellaenge, {"FL200501.DAT", "FL200502.DAT"}};
+  // Today's file with the records the carry-over of j appends, and what follows.
+  const auto mit = [](std::size_t uebertragene, const Bytes& danach) {
+    Bytes b = saetze({faelsatz(9, "20050301"), faelsatz(2, "20050131"), faelsatz(2, "20050228")});
+    b.resize((1 + uebertragene) * faellaenge);
+    b.insert(b.end(), danach.begin(), danach.end());
+    return b;
+  };
+  const Bytes fremder_satz = saetze({faelsatz(4, "20050304")});
+  Bytes nullen_und_byte(500, '\0');
+  nullen_und_byte.push_back('x');
+  Bytes nie_geschrieben_und_byte(faellaenge, '\0');  // the second record, never written
+  nie_geschrieben_und_byte.push_back('x');
   const Fall faelle[] = {
       {"kuerzer",
        {"FL200503.DAT", 2 * faellaenge, {"FL200501.DAT", "FL200502.DAT"}},
        saetze({faelsatz(9, "20050301")})},
-      {"fremde Saetze",
-       {"FL200503.DAT", faellaenge, {"FL200501.DAT", "FL200502.DAT"}},
-       saetze({faelsatz(9, "20050301"), faelsatz(4, "20050304")})},
+      {"fremde Saetze", j, saetze({faelsatz(9, "20050301"), faelsatz(4, "20050304")})},
+      {"ein fremdes Byte hinter den uebertragenen Saetzen", j, mit(2, {'x'})},
+      {"ein fremder Satz hinter den uebertragenen Saetzen", j, mit(2, fremder_satz)},
+      {"Nullbytes, dann ein fremdes Byte hinter den Saetzen", j, mit(2, nullen_und_byte)},
+      {"ein fremdes Byte hinter einem nie geschriebenen Satz", j, mit(1, nie_geschrieben_und_byte)},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
@@ -154,6 +169,34 @@ TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
     const auto vorher = v->p.dateien();
     EXPECT_EQ(lauf(v->p), 90);
     EXPECT_EQ(v->p.dateien(), vorher);
+  }
+  // What the stopped carry-over itself leaves behind the journal's length: a beginning of its
+  // records, all of them, zero bytes never written behind them. The run finishes it and leaves
+  // the files it leaves where nothing had been written yet.
+  const auto abgeschlossen = [&](const Bytes& heute) {
+    auto v = grundlage();
+    v->datei("FL200503.DAT", heute);
+    const std::string text = kodieren(j);
+    v->datei(journalname, Bytes(text.begin(), text.end()));
+    EXPECT_EQ(lauf(v->p), 0);
+    return v->p.dateien();
+  };
+  const auto ohne_uebertragene = abgeschlossen(mit(0, {}));
+  Bytes halber_satz = saetze({faelsatz(2, "20050228")});
+  halber_satz.resize(200);
+  const struct {
+    const char* was;
+    Bytes heute;
+  } begonnen[] = {
+      {"ein Satz", mit(1, {})},
+      {"eineinhalb Saetze", mit(1, halber_satz)},
+      {"beide Saetze", mit(2, {})},
+      {"beide Saetze und Nullbytes", mit(2, Bytes(4097, '\0'))},
+      {"nur Nullbytes", mit(0, Bytes(3 * faellaenge, '\0'))},
+  };
+  for (const auto& b : begonnen) {
+    SCOPED_TRACE(b.was);
+    EXPECT_EQ(abgeschlossen(b.heute), ohne_uebertragene);
   }
 }
 

@@ -221,7 +221,9 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       {"monatlich", "01.01.2020", "31.12.2020", "1", "Vorbei"},  // outside the window: silent
       {"w\x94"
        "chentlich",
-       "01.01.2026", "31.12.2028", "0", "Inaktiv"},  // inactive: silent
+       "01.01.2026", "31.12.2028", "0", "Inaktiv"},                  // inactive: silent
+      {"monatlich", "2026-01-01", "2028-12-31", "1", "Beide ISO"},   // told once, for the first
+      {"monatlich", "01/01.2026", "31/12.2028", "1", "Beide lang"},  // planned by position
   };
   Bytes stam = stamdatei(e);
   // Records up to 10001: the last one does not fit stanr.
@@ -240,11 +242,12 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       "Blank davor",     "Intervall „ monatlich“ unbekannt",
       "Grossbuchstaben", "Intervall „MONATLICH“ unbekannt",
       "Ohne Ende",       "kein Enddatum",
+      "Beide ISO",       "Beginn „2026-01-01“ ist kein lesbares Datum",
       "10001",           "Satznummer über 9999"};
   const std::string zeit;
   const Ergebnis vorschau = bash(im(v, zeit + in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0) << vorschau.ausgabe;
-  EXPECT_NE(vorschau.ausgabe.find("7 Einträge nicht planbar"), std::string::npos)
+  EXPECT_NE(vorschau.ausgabe.find("8 Einträge nicht planbar"), std::string::npos)
       << vorschau.ausgabe;
   const Ergebnis csv =
       bash(im(v, zeit + in_anfuehrung(programm) + " --dry-run --no-menu --format=csv"));
@@ -266,13 +269,55 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       << pruefung.ausgabe;
   const Ergebnis lauf = bash(im(v, zeit + in_anfuehrung(programm) + " --no-menu"));
   EXPECT_EQ(lauf.status, 0);
-  EXPECT_NE(lauf.ausgabe.find("Nicht planbar: 7 Einträge"), std::string::npos) << lauf.ausgabe;
+  EXPECT_NE(lauf.ausgabe.find("Nicht planbar: 8 Einträge"), std::string::npos) << lauf.ausgabe;
   for (const Ergebnis* r : {&vorschau, &pruefung, &lauf})
     for (const std::string& text : erwartet)
       EXPECT_NE(r->ausgabe.find(text), std::string::npos) << text << "\n"
                                                           << r->ausgabe.substr(0, 3000);
   EXPECT_EQ(vorschau.ausgabe.find("Vorbei"), std::string::npos);
   EXPECT_EQ(pruefung.ausgabe.find("Inaktiv"), std::string::npos);
+  // An entry whose two dates are both unreadable is one entry that is not planned: one line
+  // each. One planned by the positions of both texts gets a line for each date in --check.
+  const auto wie_oft = [](const std::string& text, const std::string& was) {
+    std::size_t n = 0;
+    for (auto i = text.find(was); i != std::string::npos; i = text.find(was, i + 1)) ++n;
+    return n;
+  };
+  for (const Ergebnis* r : {&vorschau, &pruefung, &lauf})
+    EXPECT_EQ(wie_oft(r->ausgabe, "Beide ISO"), 1u) << r->ausgabe.substr(0, 3000);
+  EXPECT_EQ(wie_oft(pruefung.ausgabe, "(Beide lang)"), 2u) << pruefung.ausgabe;
+  for (const char* text : {"(Beide lang): Beginn „01/01.2026“ ist kein lesbares Datum; es wird",
+                           "(Beide lang): Ende „31/12.2028“ ist kein lesbares Datum; es wird"})
+    EXPECT_NE(pruefung.ausgabe.find(text), std::string::npos) << text << "\n" << pruefung.ausgabe;
+  EXPECT_EQ(lauf.ausgabe.find("Beide lang"), std::string::npos) << lauf.ausgabe;
+
+  // The run's record names the first 20 in full and counts the rest: at that limit and one
+  // above it.
+  for (const int anzahl : {20, 21}) {
+    SCOPED_TRACE(anzahl);
+    Arbeitsverzeichnis w;
+    std::vector<Eintrag> unbekannt;
+    for (int i = 0; i < anzahl; ++i)
+      unbekannt.push_back(
+          {"t\x84glich", "01.01.2026", "31.12.2028", "1", "Posten " + std::to_string(i)});
+    schreibe_bytes(w / "stam.DAT", stamdatei(unbekannt));
+    dos_hauptmenue(w);
+    const Ergebnis r = bash(im(w, in_anfuehrung(programm) + " --no-menu"));
+    EXPECT_EQ(r.status, 0) << r.ausgabe;
+    EXPECT_NE(r.ausgabe.find("Nicht planbar: " + std::to_string(anzahl) + " Einträge\n"),
+              std::string::npos)
+        << r.ausgabe;
+    EXPECT_EQ(wie_oft(r.ausgabe, "\n    Satz "), 20u) << r.ausgabe;
+    EXPECT_NE(r.ausgabe.find("\n    Satz 21 (Posten 19): Intervall „täglich“ unbekannt\n"),
+              std::string::npos)
+        << r.ausgabe;
+    EXPECT_EQ(r.ausgabe.find("(Posten 20)"), std::string::npos) << r.ausgabe;
+    if (anzahl > 20) {
+      EXPECT_NE(r.ausgabe.find("\n    ... und 1 weitere\n"), std::string::npos) << r.ausgabe;
+    } else {
+      EXPECT_EQ(r.ausgabe.find("weitere"), std::string::npos) << r.ausgabe;
+    }
+  }
 }
 
 TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
@@ -297,6 +342,10 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   bash(im(v, "printf 'xxxx' >> " + monatsdatei(-2) + " && cp " + monatsdatei(-1) + " " + klein +
                  " && mkdir " + monatsdatei(3) +
                  " && printf 'faelreorg uebertrag 1\\nziel 1' > faelreorg.jrn"));
+  // Zero bytes at the end are an incomplete trailing part too: one record's length of them,
+  // and a file that is zeros from its first byte over more than a block.
+  bash(im(v, "head -c 358 /dev/zero >> " + monatsdatei(-3) + " && head -c 4097 /dev/zero > " +
+                 monatsdatei(2)));
   e = bash(im(v, pruefe));
   EXPECT_EQ(e.status, 1);
   for (const std::string& text :
@@ -304,6 +353,8 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
         klein + " hat dieselben Bytes wie " + monatsdatei(-1),
         monatsdatei(3) + " ist ein Verzeichnis; der nächste Lauf endet daran mit Code 75. Siehe "
                          "faelreorg(1), EXIT-STATUS 75.",
+        monatsdatei(-3) + " endet mit 358 Bytes, die keinen ganzen Satz bilden",
+        monatsdatei(2) + " endet mit 4097 Bytes, die keinen ganzen Satz bilden",
         std::string("faelreorg.jrn: beim Schreiben abgebrochen")})
     EXPECT_NE(e.ausgabe.find(text), std::string::npos) << text << "\n" << e.ausgabe;
   // Nothing changed, not even a missing stam.DAT created.
@@ -381,6 +432,30 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
               0);
     EXPECT_EQ(lies(log + ".1") == "logrotate\n", !f.umbenannt);
     EXPECT_EQ(fs::file_size(log) > f.vorher, !f.umbenannt);
+  }
+
+  // At the bound exactly: a record that brings the log to 1 MiB and no further goes into it;
+  // one byte more, and it begins a new log. The record of a run with nothing left to do has
+  // the same length each time.
+  fs::remove(log);
+  fs::remove(log + ".1");
+  const std::string befehl = in_anfuehrung(programm) + " --no-menu --log=lauf.log >/dev/null";
+  ASSERT_EQ(bash(im(v, befehl)).status, 0);
+  const std::uintmax_t eintrag = fs::file_size(log);
+  for (const std::uintmax_t zu_viel : {0u, 1u}) {
+    SCOPED_TRACE(zu_viel);
+    fs::remove(log + ".1");
+    const std::string alt = std::string((1u << 20) - eintrag + zu_viel - 1, 'c') + "\n";
+    schreibe(log, alt);
+    ASSERT_EQ(bash(im(v, befehl)).status, 0);
+    if (zu_viel == 0) {
+      EXPECT_EQ(fs::file_size(log), 1u << 20);
+      EXPECT_TRUE(lies(log).starts_with(alt));
+      EXPECT_FALSE(fs::exists(log + ".1"));
+    } else {
+      EXPECT_EQ(lies(log + ".1"), alt);
+      EXPECT_EQ(fs::file_size(log), eintrag);
+    }
   }
 }
 
@@ -480,6 +555,41 @@ TEST(Einsatz, VorschauUndPruefungWartenNurAufEinenLauf) {
   const auto warte = e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation");
   EXPECT_NE(warte, std::string::npos) << e.ausgabe;
   EXPECT_LT(warte, e.ausgabe.find("Summe:"));
+
+  // They read only once the reorganisation is done: what it changed before it let go (here an
+  // incomplete trailing part it left) is what they show.
+  const struct {
+    const char* art;
+    std::string danach;
+  } leser[] = {
+      {" --dry-run --format=csv", "rest_entfaellt,," + monatsdatei(-2) + ",,,,,4 Bytes\n"},
+      {" --check", monatsdatei(-2) + " endet mit 4 Bytes"},
+  };
+  for (const auto& l : leser) {
+    SCOPED_TRACE(l.art);
+    Arbeitsverzeichnis w, ablage;
+    beispiel(w.pfad());
+    const std::string befehl = in_anfuehrung(programm) + l.art;
+    EXPECT_EQ(bash(im(w, befehl)).ausgabe.find(l.danach), std::string::npos);
+    const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(sperre, 0);
+    ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+    const fs::path meldungen = ablage / "stderr.txt";
+    Ergebnis r;
+    std::thread leserlauf(
+        [&] { r = bash(im(w, befehl + " 2> " + in_anfuehrung(meldungen.string()))); });
+    // Until it says that it waits; should it wait without saying so, long enough to have read.
+    for (int i = 0; i < 400 && lies(meldungen).find("Warte auf") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ofstream(w / monatsdatei(-2), std::ios::binary | std::ios::app) << "xxxx";
+    ::flock(sperre, LOCK_UN);
+    leserlauf.join();
+    ::close(sperre);
+    EXPECT_NE(lies(meldungen).find("Warte auf die Reorganisation einer anderen Arbeitsstation"),
+              std::string::npos)
+        << lies(meldungen);
+    EXPECT_NE(r.ausgabe.find(l.danach), std::string::npos) << r.ausgabe;
+  }
 }
 
 // Where the file system offers no locks, the run goes on and says so.

@@ -4,6 +4,7 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
 #include <sstream>
 
@@ -72,6 +73,45 @@ TEST(Programm, UebergabeAnDasHauptmenue) {
   EXPECT_NE(e.ausgabe.find("Hauptmenue 0 "), std::string::npos) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find("Reorganisation der F\xc3\xa4lligkeitsdateien"), std::string::npos);
   EXPECT_EQ(inhalt(v.pfad()), (std::map<std::string, std::string>{{"stam.DAT", ""}}));
+}
+
+// The run sets SIGPIPE and SIGXFSZ aside for itself; the main menu gets them as the program was
+// given them: at their default where they were, ignored where the caller ignored them.
+TEST(Programm, HauptmenueErhaeltDieSignaleWieGegeben) {
+  // This test program may have them ignored already (a platform made by another test): here
+  // they are at their default, so that the program gets them so unless the shell ignores them.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  ::sigemptyset(&standard.sa_mask);
+  struct sigaction vorher_pipe {};
+  struct sigaction vorher_xfsz {};
+  ::sigaction(SIGPIPE, &standard, &vorher_pipe);
+  ::sigaction(SIGXFSZ, &standard, &vorher_xfsz);
+  const struct {
+    const char* was;
+    std::string vorher;
+    bool pipe_ignoriert, xfsz_ignoriert;
+  } faelle[] = {
+      {"beide wie voreingestellt", "", false, false},
+      {"beide ignoriert", "trap '' PIPE XFSZ && ", true, true},
+      {"nur SIGPIPE ignoriert", "trap '' PIPE && ", true, false},
+      {"nur SIGXFSZ ignoriert", "trap '' XFSZ && ", false, true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Arbeitsverzeichnis v;
+    schreibe(v / "qtamain.pbc", "#!/bin/sh\nexec grep '^SigIgn:' /proc/self/status\n");
+    fs::permissions(v / "qtamain.pbc", fs::perms::owner_all);
+    const Ergebnis e = bash(im(v, f.vorher + in_anfuehrung(programm)));
+    ASSERT_EQ(e.status, 0) << e.ausgabe;
+    const auto stelle = e.ausgabe.find("SigIgn:");
+    ASSERT_NE(stelle, std::string::npos) << e.ausgabe;
+    const unsigned long long ignoriert = std::stoull(e.ausgabe.substr(stelle + 7), nullptr, 16);
+    EXPECT_EQ((ignoriert >> (SIGPIPE - 1)) & 1, f.pipe_ignoriert ? 1u : 0u) << e.ausgabe;
+    EXPECT_EQ((ignoriert >> (SIGXFSZ - 1)) & 1, f.xfsz_ignoriert ? 1u : 0u) << e.ausgabe;
+  }
+  ::sigaction(SIGPIPE, &vorher_pipe, nullptr);
+  ::sigaction(SIGXFSZ, &vorher_xfsz, nullptr);
 }
 
 TEST(Programm, FehlendesHauptmenueEndetMitCode53) {

@@ -292,6 +292,53 @@ TEST(Unterbrechung, NachDerLoeschungEinZielOhneDieUeblicheForm) {
   }
 }
 
+// A carry-over of closed records alone writes nothing into today's file, so that a today's
+// file ending in zero bytes that are no whole number of records (left by an earlier power
+// loss), or in an incomplete trailing part with zeros behind it, still ends so wherever the
+// run is stopped. Stopped at each of its operations, before the deletions as after them, the
+// next run finishes instead of ending with 90.
+TEST(Unterbrechung, NurGeschlosseneInEineHeutigeDateiMitNullbytes) {
+  const Bytes eins = saetze({faelsatz(7, "20261201")});
+  Bytes rest = eins;
+  rest.insert(rest.end(), 100, 'x');
+  const struct {
+    const char* was;
+    Bytes heute;
+  } faelle[] = {
+      {"ein Nullbyte", mit_nullen(eins, 1)},      {"100 Nullbytes", mit_nullen(eins, 100)},
+      {"357 Nullbytes", mit_nullen(eins, 357)},   {"359 Nullbytes", mit_nullen(eins, 359)},
+      {"4097 Nullbytes", mit_nullen(eins, 4097)}, {"Rest und Nullbytes", mit_nullen(rest, 50)},
+      {"nur Nullbytes", mit_nullen({}, 100)},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const auto aufbau = [&](Verzeichnis& v) {
+      v.p.entferne("/daten/stam.DAT");  // nothing planned: today's file as it is set up
+      v.datei("FL202612.DAT", f.heute);
+      v.datei("FL202611.DAT", saetze({faelsatz(5, "20261105", "9"), faelsatz(6, "20261106", "9")}));
+    };
+    const Dateien richtig = ungestoert(aufbau);
+    for (std::size_t halt = 1;; ++halt) {
+      SCOPED_TRACE(halt);
+      auto v = dezember(aufbau);
+      std::size_t operation = 0;
+      v->p.eingriff = [&](const Operation&) {
+        return ++operation == halt ? Eingriff{Eingriff::abbruch} : Eingriff{};
+      };
+      bool angehalten = false;
+      try {
+        lauf(v->p);
+      } catch (const Abbruch&) {
+        angehalten = true;
+      }
+      v->p.eingriff = nullptr;
+      if (!angehalten) break;
+      EXPECT_EQ(lauf(v->p), 0);
+      EXPECT_TRUE(gleiche_dateien(v->p.dateien(), richtig));
+    }
+  }
+}
+
 // The journal names a past file by its spelling on disk; a file of another spelling that comes
 // in after the stop (copied from a DOS disk) is another file: finishing the journal leaves it,
 // and the run carries it like any other past file.
@@ -351,6 +398,20 @@ TEST(Unterbrechung, NullbytesStattDerSaetzeEinesAnhaengens) {
        [&](Verzeichnis& v) {
          v.datei("FL202611.DAT", mit_nullen(saetze({faelsatz(6, "20261106")}), 716));
        }},
+      // Zero tails longer than the last 4 KiB block of the file, and a file that is zeros from
+      // its first byte.
+      {"vergangene Datei: ein offener Satz, zwoelf Saetze Nullbytes",
+       [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },
+       [&](Verzeichnis& v) {
+         v.datei("FL202611.DAT", mit_nullen(saetze({faelsatz(6, "20261106")}), 12 * 358));
+       }},
+      {"vergangene Datei nur aus Nullbytes", [&](Verzeichnis& v) { v.datei("FL202611.DAT", {}); },
+       [&](Verzeichnis& v) { v.datei("FL202611.DAT", mit_nullen({}, 3 * 4096 + 1)); }},
+      {"Fensterdatei: Nullbytes ueber mehr als einen Block",
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", drei); },
+       [&](Verzeichnis& v) { v.datei("FL202701.DAT", mit_nullen(drei, 4097)); }},
+      {"Fensterdatei nur aus Nullbytes", [&](Verzeichnis&) {},
+       [&](Verzeichnis& v) { v.datei("FL202702.DAT", mit_nullen({}, 4096)); }},
       {"heutige Datei: Nullbytes hinter der Laenge des Journals",
        [&](Verzeichnis& v) { v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); },
        [&](Verzeichnis& v) {

@@ -277,7 +277,24 @@ TEST(Vorschau, SagtDenLaufAuchAnDenRaendernVoraus) {
   const auto satz = [](int nr, const char* datum, const char* status = "0") {
     return saetze({faelsatz(nr, datum, status)});
   };
+  // Two spellings of a past month, the run stopped at the deletion of the first one or of the
+  // second: the preview finishes the journal as the run does, naming the spelling it deletes.
+  const auto halt_bei_loeschung = [](int halt) {
+    return [halt](Verzeichnis& v) {
+      v.datei("FL200502.DAT", saetze({faelsatz(3, "20050215", "9"), faelsatz(5, "20050205")}));
+      v.datei("fl200502.dat", saetze({faelsatz(4, "20050216"), faelsatz(6, "20050206", "9")}));
+      int loeschungen = 0;
+      v.p.eingriff = [&](const Operation& o) {
+        const bool alt = o.op == Op::loeschen && o.pfad.find("200502") != std::string::npos;
+        return alt && ++loeschungen == halt ? Eingriff{Eingriff::abbruch} : Eingriff{};
+      };
+      EXPECT_THROW(lauf(v.p), Abbruch);
+      v.p.eingriff = nullptr;
+    };
+  };
   const Fall faelle[] = {
+      {"Halt vor der Loeschung der ersten von zwei Schreibweisen", halt_bei_loeschung(1), 0},
+      {"Halt zwischen den Loeschungen zweier Schreibweisen", halt_bei_loeschung(2), 0},
       {"zwei Schreibweisen eines vergangenen Monats",
        [&](Verzeichnis& v) {
          v.datei("FL200502.DAT", satz(3, "20050215", "9"));

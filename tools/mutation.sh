@@ -2,20 +2,31 @@
 # Mutation check of the test suite: applies, one at a time, a one-line fault to a behaviour
 # that matters (the table below), builds, runs the test suite and tells which faults no test
 # caught. Works on a copy of the working tree in BUILD_DIR/quelle; the tree itself is never
-# changed. Not part of CI: a full pass builds and tests once per fault (about half a minute
-# each on 8 jobs). The power-loss test on real file systems is left out (minutes a pass).
+# changed. A full pass builds and tests once per fault (about half a minute each on 8 jobs),
+# so CI runs only --pruefen. The power-loss test on real file systems is left out (minutes a
+# pass).
 #
 #   tools/mutation.sh [-j JOBS (8)] [-b BUILD_DIR (build-mutation)] [-p PATCH] [NAME_PATTERN...]
+#   tools/mutation.sh --pruefen [NAME_PATTERN...]
 #
 # NAME_PATTERN: only the faults whose name matches one of the extended regular expressions.
 # PATCH: a patch applied to the copy first (say, a fix not yet in the tree). The suite must
 # pass on the copy before any fault is applied, or nothing is measured.
+# --pruefen: builds and tests nothing; checks in a second that every fault still applies
+# to the source as it stands (its line stands there exactly once and the fault changes it),
+# names each one that does not, and tells how many faults the table holds. A change that
+# moves or rewrites a line must move its fault with it.
 # Prints, per fault, "gefangen" with the failing tests or "UEBERLEBT"; at the end a table.
-# Exit status: 0 when every fault was caught, 1 when one survived, 2 on wrong arguments, a
-# fault that no longer applies (its line is not in the source) or a failed build of the
+# Exit status: 0 when every fault was caught (with --pruefen: every fault applies), 1 when one
+# survived, 2 on wrong arguments, a fault that no longer applies or a failed build of the
 # unchanged tree.
 set -u
 
+pruefen=0
+if [ "${1-}" = --pruefen ]; then
+  pruefen=1
+  shift
+fi
 jobs=8
 build=build-mutation
 patch=""
@@ -30,9 +41,6 @@ done
 shift $((OPTIND - 1))
 muster=("$@")
 cd "$(dirname "$0")/.." || exit 2
-mkdir -p -- "$build"
-build=$(cd -- "$build" && pwd -P)
-quelle=$build/quelle
 
 # name | file | line as it stands | line as the fault has it. "\n" in the lines stands for a
 # line break, so that a fault may also swap two lines. Left out as no test can tell them apart
@@ -55,14 +63,14 @@ offen-falsches-feld|src/reorg/uebertrag.cpp|return satz[faelfelder[fl17].offset]
 altdateien-neueste-zuerst|src/reorg/erhebung.cpp|if (a.first != b.first) return a.first < b.first;|if (a.first != b.first) return a.first > b.first;
 uebertrag-heute-nicht-gesichert|src/reorg/uebertrag.cpp|      heute.sichern();|
 uebertrag-ohne-journal|src/reorg/uebertrag.cpp|  journal_schreiben(dv, j);\n  fortsetzen(dv, j, bericht);|  fortsetzen(dv, j, bericht);
-journal-nicht-gesichert|src/reorg/uebertrag.cpp|  datei->sichern();\n  datei->schliessen();\n  dv.sichern();|  datei->schliessen();\n  dv.sichern();
-journal-verzeichnis-nicht-gesichert|src/reorg/uebertrag.cpp|  datei->schliessen();\n  dv.sichern();|  datei->schliessen();
+journal-nicht-gesichert|src/reorg/uebertrag.cpp|  datei->schreiben(0, text);\n  datei->sichern();|  datei->schreiben(0, text);
+journal-verzeichnis-nicht-gesichert|src/reorg/uebertrag.cpp|  datei->schreiben(0, text);\n  datei->sichern();\n  datei->schliessen();\n  dv.sichern();|  datei->schreiben(0, text);\n  datei->sichern();\n  datei->schliessen();
 ziel-nicht-gesichert|src/reorg/uebertrag.cpp|    ziel->sichern();|
 angelegtes-ziel-verzeichnis-nicht-gesichert|src/reorg/uebertrag.cpp|    if (ziel->angelegt()) dv.sichern();|
 loeschungen-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();\n  dv.loeschen(journalname);|  dv.loeschen(journalname);
 journal-vor-altdateien-geloescht|src/reorg/uebertrag.cpp|void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {|void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {\n  dv.loeschen(journalname);
-loeschen-vor-sichern|src/reorg/uebertrag.cpp|  if (ziel) {\n    ziel->sichern();\n    ziel->schliessen();\n    if (ziel->angelegt()) dv.sichern();\n  }\n  abschliessen(dv, j, bericht);|  abschliessen(dv, j, bericht);\n  if (ziel) {\n    ziel->sichern();\n    ziel->schliessen();\n    if (ziel->angelegt()) dv.sichern();\n  }
-fortsetzung-haengt-an|src/reorg/uebertrag.cpp|    ziel->schreiben_ab(pos, block);|    ziel->anhaengen(block);
+loeschen-vor-sichern|src/reorg/uebertrag.cpp|  if (ziel) {\n    if (ziel->laenge() > pos) ziel->kuerzen(pos);\n    ziel->sichern();\n    ziel->schliessen();\n    if (ziel->angelegt()) dv.sichern();\n  }\n  abschliessen(dv, j, bericht);|  abschliessen(dv, j, bericht);\n  if (ziel) {\n    if (ziel->laenge() > pos) ziel->kuerzen(pos);\n    ziel->sichern();\n    ziel->schliessen();\n    if (ziel->angelegt()) dv.sichern();\n  }
+fortsetzung-haengt-an|src/reorg/uebertrag.cpp|    ziel->angleichen(pos, block);|    ziel->anhaengen(block);
 fortsetzung-ab-laenge|src/reorg/uebertrag.cpp|  std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge;\n  std::optional<Faelligkeitsdatei> ziel;|  std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge + faellaenge;\n  std::optional<Faelligkeitsdatei> ziel;
 zerrissen-wie-ungueltig|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (false) {
 ungueltig-wie-zerrissen|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (g.zustand != GelesenesJournal::gueltig) {
@@ -85,21 +93,21 @@ verzeichnis-fsync-fehler-verschluckt|src/platform/posix/posix_plattform.cpp|  if
 posix-verzeichnis-nicht-gesichert|src/platform/posix/posix_plattform.cpp|  if (::fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS)|  if (false)
 posix-datei-nicht-gesichert|src/platform/posix/posix_datei.cpp|  if (::fsync(fd_) == 0) return;|  return;
 sigxfsz-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|  ignorieren.sa_handler = SIG_IGN;|  ignorieren.sa_handler = SIG_DFL;
-schreibfehler-nicht-zurueckgenommen|src/files/faelligkeitsdatei.cpp|      datei_->kuerzen(laenge_);|
+schreibfehler-nicht-zurueckgenommen|src/files/faelligkeitsdatei.cpp|    datei_->kuerzen(laenge_);|
 lauf-status-null|src/frame/lauf.cpp|  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);\n  return status;|  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);\n  return 0;
 sperre-geteilt|src/frame/lauf.cpp|  if (!dv.sperren(false, wartet)) bericht.keine_sperre();|  if (!dv.sperren(true, wartet)) bericht.keine_sperre();
 sperre-posix-geteilt|src/platform/posix/posix_plattform.cpp|  const int art = geteilt ? LOCK_SH : LOCK_EX;|  const int art = LOCK_SH;
 sperre-nie|src/frame/lauf.cpp|  if (!dv.sperren(false, wartet)) bericht.keine_sperre();|
 nullschwanz-zaehlt|src/files/faelligkeitsdatei.cpp|  if (datenende_) return *datenende_;|  return laenge_;
 nullschwanz-bleibt|src/files/faelligkeitsdatei.cpp|    if (laenge_ > ende && daten_vorher <= ende) {|    if (false) {
-erzeugung-nicht-gesichert|src/reorg/erzeugung.cpp|      datei.sichern();|
+erzeugung-nicht-gesichert|src/reorg/erzeugung.cpp|      datei.anhaengen(geschrieben);\n      datei.sichern();|      datei.anhaengen(geschrieben);
 erzeugung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|  if (angelegt) dv.sichern();|
 vorschau-status-null|src/frame/vorschau.cpp|    schritte.summe.status = f.code();|    schritte.summe.status = 0;
 vorschau-ohne-hauptmenue|src/frame/vorschau.cpp|    if (optionen.hauptmenue) ueberlagerung.ausfuehren_pruefen(hauptmenue);|
 vorschau-loeschen-ungeprueft|src/platform/ueberlagerung/ueberlagerung.cpp|  echt_.loeschen_pruefen(verzeichnis_ + vorhanden, Schreibweise::genau);|
 vorschau-exklusive-sperre|src/platform/ueberlagerung/ueberlagerung.cpp|  return echt_.sperren(verzeichnis, true, wartet);|  return echt_.sperren(verzeichnis, false, wartet);
-journal-nicht-vor-fortsetzung-gesichert|src/reorg/uebertrag.cpp|  dv.oeffnen(journalname, false)->sichern();|
-erzeugung-alter-rest-nicht-gesichert|src/reorg/erzeugung.cpp|      if (!datei.angelegt()) datei.sichern();|
+journal-nicht-vor-fortsetzung-gesichert|src/reorg/uebertrag.cpp|  if (!datei) return;\n  datei->sichern();|  if (!datei) return;
+erzeugung-alter-rest-nicht-gesichert|src/reorg/erzeugung.cpp|        verzeichnis_gesichert = true;\n        datei.sichern();|        verzeichnis_gesichert = true;
 fehlende-altdatei-hingenommen|src/reorg/uebertrag.cpp|    alles_uebertragen(dv, j, vorhanden, ziel);|
 journal-loeschung-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();  // so that a power loss right after the run does not bring the journal back|
 bericht-vor-dem-schreiben|src/reorg/erzeugung.cpp|      monatsfelder(*schluss, satz);|      monatsfelder(*schluss, satz);\n      bericht.neu(datei.name(), satz);
@@ -110,11 +118,41 @@ vorschau-summe-ohne-journal|src/frame/vorschau.cpp|    ++summe.geloescht;\n    s
 vorschau-heute-gebaut|src/frame/vorschau.cpp|    if (datei && !datei->andere_schreibweise().empty()) return datei->andere_schreibweise();|
 bericht-journal-immer-abgeschlossen|src/frame/laufbericht.cpp|  if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)|  if (!fortsetzungsziel_.empty())
 journal-geschlossene-verschwiegen|src/reorg/uebertrag.cpp|    geschlossene_melden(dv, j, vorhanden, bericht);|
-pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, still);|
+pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, folgen);|
 sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};|constexpr int beiseite[] = {SIGXFSZ, SIGXFSZ};
 geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
 schreibweise-nicht-gemeldet|src/files/faelligkeitsdatei.cpp|    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();|
 log-auf-datendatei|src/frame/aufruf.cpp|      if (gleicher_name(datei, stamname) \|\| monat_aus_name(datei) != 0 \|\||      if (false \|\|
+nullschwanz-nur-letzter-block|src/files/faelligkeitsdatei.cpp|    ende = von;\n  }\n  datenende_ = ende;|    ende = von;\n    break;\n  }\n  datenende_ = ende;
+ziel-fremdes-dahinter-hingenommen|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|
+ziel-alter-rest-als-fremd|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|  if (pos < ende) nur_eigene_bytes(ziel, pos, ende, {});
+journal-nullschwanz-als-daten|src/reorg/uebertrag.cpp|const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;|const bool wie_gefunden = ziel.offen() ? ziel.laenge() <= j.ziellaenge : j.ziellaenge == 0;
+vorschau-genau-wie-beliebig|src/platform/ueberlagerung/ueberlagerung.cpp|  if (s == Schreibweise::genau) return {};|  if (s == Schreibweise::genau && false) return {};
+pruefung-nullschwanz-uebersehen|src/frame/pruefung.cpp|        const std::uint64_t rest = f.laenge() - f.anhaengeposition();|        const std::uint64_t rest = f.laenge() % faellaenge;
+pruefung-liest-vor-der-sperre|src/frame/pruefung.cpp|    dv.sperren(true, wartet);|    (void)wartet;
+protokoll-grenze-schon-erreicht|src/frame/laufbericht.cpp|log->laenge() + eintrag.size() > grenze|log->laenge() + eintrag.size() >= grenze
+protokoll-grenze-ohne-eintrag|src/frame/laufbericht.cpp|log->laenge() + eintrag.size() > grenze|log->laenge() > grenze
+nicht-planbar-einer-weniger|src/frame/laufbericht.cpp|  if (++nicht_planbar_ <= gezeigte_eintraege)|  if (++nicht_planbar_ < gezeigte_eintraege)
+nicht-planbar-null-weitere|src/frame/laufbericht.cpp|    if (nicht_planbar_ > nicht_planbar_zeilen_.size())|    if (nicht_planbar_ >= nicht_planbar_zeilen_.size())
+hauptmenue-erbt-ignorierte-signale|src/platform/posix/posix_plattform.cpp|  for (std::size_t i = 0; i < std::size(beiseite); ++i)\n    ::sigaction(beiseite[i], &vorher()[i], &jetzt[i]);\n  ::execv(pfad.c_str(), argv);|  ::execv(pfad.c_str(), argv);
+datum-unlesbar-zweimal-nicht-planbar|src/reorg/planung.cpp|        ungeplant(grund, feld);\n        break;|        ungeplant(grund, feld);
+datum-unlesbar-nur-das-erste|src/reorg/planung.cpp|        melden(&Bericht::datum_unlesbar, grund, feld);|        melden(&Bericht::datum_unlesbar, grund, feld);\n        break;
+datum-bestaetigung-umgekehrt|src/reorg/datumsabgleich.cpp|  if (bestaetigt \|\| monate.empty()) return;|  if (!bestaetigt \|\| monate.empty()) return;
+datum-zurueck-ein-monat-spiel|src/reorg/datumsabgleich.cpp|    if (m <= fenster.schlussmon) break;|    if (m <= fenster.schlussmon + 1) break;
+datum-zurueck-jeder-satz|src/reorg/datumsabgleich.cpp|        gefunden = std::string_view(block.data() + pos + f.offset, text.size()) == text;|        gefunden = true;
+datum-journal-nur-hinter-dem-fenster|src/reorg/datumsabgleich.cpp|      monat_aus_name(j->journal.ziel) > fenster.jetztmon)|      monat_aus_name(j->journal.ziel) > fenster.schlussmon)
+datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 10000)|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 20000)
+datum-voraus-ohne-monatsdateien|src/reorg/datumsabgleich.cpp|  if (monate.front().first >= fenster.jetztmon) return;|
+kopie-immer-geloescht|src/reorg/kopien.cpp|      if (!gleiche_bytes(dv, namen[0], namen[i])) continue;|
+kopie-nie-geloescht|src/reorg/kopien.cpp|      if (!gleiche_bytes(dv, namen[0], namen[i])) continue;|      continue;
+kopie-loeschung-nicht-gesichert|src/reorg/kopien.cpp|  if (geloescht) dv.sichern();|
+planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
+zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.offen() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
+zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|  if (hinten != offen) return {};|  return {};
+fortsetzung-schreibt-alles|src/reorg/uebertrag.cpp|    ziel->angleichen(pos, block);|    ziel->schreiben_ab(pos, block);
+fortsetzung-nullbytes-bleiben|src/reorg/uebertrag.cpp|    if (ziel->laenge() > pos) ziel->kuerzen(pos);|
+hauptmenue-bericht-zweimal|src/frame/lauf.cpp|    bericht.gegeben();|
+journal-verschwunden-nicht-erkannt|src/reorg/uebertrag.cpp|  if (!datei) return;\n  datei->sichern();|  datei->sichern();
 TABELLE
 
 gewaehlt() {
@@ -123,6 +161,101 @@ gewaehlt() {
   for m in "${muster[@]}"; do [[ $1 =~ $m ]] && return 0; done
   return 1
 }
+
+# The selected rows of the table. Fields are separated by "|"; a "|" inside a line is written
+# "\|".
+namen=() dateien=() alte=() neue=()
+while IFS= read -r zeile; do
+  [ -z "$zeile" ] && continue
+  zeile=${zeile//\\|/$'\x01'}
+  IFS='|' read -r name datei alt neu <<< "$zeile"
+  gewaehlt "$name" || continue
+  namen+=("$name")
+  dateien+=("$datei")
+  alte+=("${alt//$'\x01'/|}")
+  neue+=("${neu//$'\x01'/|}")
+done <<< "$fehler"
+
+# For each fault given on standard input (file, line as it stands, line as the fault has it,
+# each ended by a NUL), one status line: 0 it applies, 3 the line is not in the file, 4 it is
+# there more than once, 5 the fault changes nothing, 6 there is no such file, 7 it cannot be
+# read. With the
+# argument "anwenden", writes each fault that applies into its file.
+faelle_pruefen() {
+  python3 -c '
+import sys
+teile = sys.stdin.buffer.read().split(b"\0")[:-1]
+for k in range(0, len(teile) - 2, 3):
+    pfad = teile[k].decode()
+    alt, neu = (t.decode().replace("\\n", "\n") for t in teile[k + 1:k + 3])
+    try:
+        text = open(pfad, encoding="utf-8").read()
+    except FileNotFoundError:
+        print(6)
+        continue
+    except (OSError, UnicodeError):
+        print(7)
+        continue
+    n = text.count(alt)
+    status = 3 if n == 0 else 4 if n > 1 else 5 if alt == neu else 0
+    if status == 0 and sys.argv[1:] == ["anwenden"]:
+        open(pfad, "w", encoding="utf-8").write(text.replace(alt, neu))
+    print(status)
+' "$@"
+}
+
+# Replaces the line (exactly once) in the file; false when the fault does not apply.
+ersetze() {
+  [ "$(printf '%s\0' "$1" "$2" "$3" | faelle_pruefen anwenden)" = 0 ]
+}
+
+# Whether every selected fault applies to the source below the directory given; names each
+# that does not, and a name that stands twice.
+passen() {
+  local i warum unpassend=0 befunde=()
+  local -A gesehen=()
+  mapfile -t befunde < <(for i in "${!namen[@]}"; do
+    printf '%s\0' "$1/${dateien[i]}" "${alte[i]}" "${neue[i]}"
+  done | faelle_pruefen)
+  for i in "${!namen[@]}"; do
+    if [ -n "${gesehen[${namen[i]}]-}" ]; then
+      echo "mutation.sh: der Fehler ${namen[i]} steht zweimal in der Tabelle" >&2
+      unpassend=$((unpassend + 1))
+    fi
+    gesehen[${namen[i]}]=1
+    case ${befunde[i]-} in
+      0) continue ;;
+      3) warum="die Zeile steht nicht in ${dateien[i]}" ;;
+      4) warum="die Zeile steht mehr als einmal in ${dateien[i]}" ;;
+      5) warum="der Fehler ändert die Zeile nicht" ;;
+      6) warum="${dateien[i]} gibt es nicht" ;;
+      7) warum="${dateien[i]} lässt sich nicht lesen" ;;
+      *) warum="keine Antwort von python3" ;;
+    esac
+    echo "mutation.sh: der Fehler ${namen[i]} passt nicht mehr: $warum:" >&2
+    printf '    %s\n' "${alte[i]}" >&2
+    unpassend=$((unpassend + 1))
+  done
+  if [ $unpassend -gt 0 ]; then
+    echo "mutation.sh: $unpassend von ${#namen[@]} Fehlern passen nicht zur Quelle; die" \
+      "Tabelle in tools/mutation.sh ist mit dem Code nachzuziehen" >&2
+    return 1
+  fi
+}
+
+if ((${#namen[@]} == 0)); then
+  echo "mutation.sh: kein Fehler der Tabelle passt zu ${muster[*]}" >&2
+  exit 2
+fi
+if ((pruefen)); then
+  passen . || exit 2
+  echo "mutation.sh: alle ${#namen[@]} Fehler der Tabelle passen zur Quelle"
+  exit 0
+fi
+
+mkdir -p -- "$build"
+build=$(cd -- "$build" && pwd -P)
+quelle=$build/quelle
 
 # The copy of the working tree (tracked and new files, as they are now).
 echo "== Kopie des Arbeitsbaums nach $quelle"
@@ -133,6 +266,8 @@ if [ -n "$patch" ] && ! patch -s -d "$quelle" -p1 < "$patch"; then
   echo "mutation.sh: $patch passt nicht" >&2
   exit 2
 fi
+# Before anything is built: a fault that no longer applies would measure nothing.
+passen "$quelle" || exit 2
 baue() {
   cmake --build "$build/bau" -j "$jobs" > "$build/bau.log" 2>&1
 }
@@ -143,18 +278,6 @@ if ! { cmake -S "$quelle" -B "$build/bau" -G Ninja -DCMAKE_BUILD_TYPE=Release -D
   exit 2
 fi
 
-# Replaces the line (exactly once) in the copy; false when it is not there exactly once.
-ersetze() {
-  python3 - "$quelle/$1" "$2" "$3" << 'PY'
-import sys
-pfad, alt, neu = sys.argv[1], sys.argv[2].replace("\\n", "\n"), sys.argv[3].replace("\\n", "\n")
-text = open(pfad, encoding="utf-8").read()
-if text.count(alt) != 1:
-    sys.exit(1)
-open(pfad, "w", encoding="utf-8").write(text.replace(alt, neu))
-PY
-}
-
 export FAEL_STRENG=1
 echo "== Die Tests auf dem unveraenderten Baum"
 if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$build/ctest-ohne-fehler.log" 2>&1; then
@@ -164,27 +287,20 @@ if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt
 fi
 ergebnis=0
 zeilen=()
-# The table comes in on descriptor 3: the builds and tests must not read it as their input.
-while IFS= read -r zeile <&3; do
-  [ -z "$zeile" ] && continue
-  # Fields are separated by "|"; a "|" inside a line is written "\|".
-  zeile=${zeile//\\|/$'\x01'}
-  IFS='|' read -r name datei alt neu <<< "$zeile"
-  alt=${alt//$'\x01'/|}
-  neu=${neu//$'\x01'/|}
-  gewaehlt "$name" || continue
+for i in "${!namen[@]}"; do
+  name=${namen[i]}
+  datei=${dateien[i]}
   cp -- "$quelle/$datei" "$build/original"
-  if ! ersetze "$datei" "$alt" "$neu"; then
-    echo "$name: die Zeile steht nicht genau einmal in $datei" >&2
-    zeilen+=("$name|NICHT ANWENDBAR|")
-    ergebnis=2
-    continue
+  if ! ersetze "$quelle/$datei" "${alte[i]}" "${neue[i]}"; then
+    echo "mutation.sh: $name ließ sich nicht einbauen" >&2
+    exit 2
   fi
   if ! baue; then
     befund="baut nicht"
     gefangen_von="(Compiler)"
   else
     log=$build/ctest-$name.log
+    # The builds and tests read nothing from the caller's input.
     ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$log" 2>&1 \
       < /dev/null
     gefangen_von=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*$/\1/p' "$log" | sort -u | tr '\n' ' ')
@@ -201,12 +317,15 @@ while IFS= read -r zeile <&3; do
   echo "$name: $befund $gefangen_von"
   zeilen+=("$name|$befund|$gefangen_von")
   cp -- "$build/original" "$quelle/$datei"
-done 3<<< "$fehler"
+done
 baue > /dev/null 2>&1  # leave the copy built as it is
 
 echo "== Ergebnis"
+ueberlebt=0
 for z in "${zeilen[@]}"; do
   IFS='|' read -r name befund tests <<< "$z"
   printf '%-45s %-10s %s\n' "$name" "$befund" "$tests"
+  [ "$befund" = UEBERLEBT ] && ueberlebt=$((ueberlebt + 1))
 done
+echo "${#namen[@]} Fehler, davon $ueberlebt nicht gefangen"
 exit $ergebnis

@@ -96,11 +96,7 @@ void Faelligkeitsdatei::schreiben_ab(std::uint64_t offset, std::span<const char>
       laenge_ = ende;
     }
   } catch (const Fehler&) {
-    try {
-      datei_->kuerzen(laenge_);
-    } catch (const Fehler&) {
-      // The first failure is the one reported; a torn tail is overwritten by the next append.
-    }
+    zuruecknehmen();
     throw;
   }
   laenge_ = std::max(laenge_, ende);
@@ -129,15 +125,19 @@ void Faelligkeitsdatei::angleichen(std::uint64_t offset, std::span<const char> s
   try {
     datei_->schreiben(offset + von, teil);
   } catch (const Fehler&) {
-    try {
-      datei_->kuerzen(laenge_);
-    } catch (const Fehler&) {
-      // The first failure is the one reported.
-    }
+    zuruecknehmen();
     throw;
   }
   laenge_ = std::max<std::uint64_t>(laenge_, offset + bis);
   datenende_.reset();
+}
+
+void Faelligkeitsdatei::zuruecknehmen() {
+  try {
+    datei_->kuerzen(laenge_);
+  } catch (const Fehler&) {
+    // The first failure is the one reported; a torn tail is overwritten by the next append.
+  }
 }
 
 void Faelligkeitsdatei::kuerzen(std::uint64_t laenge) {

@@ -70,6 +70,9 @@ class Faelligkeitsdatei {
   void schliessen();
 
  private:
+  // After a write that failed: the file back to its length before, as far as that goes.
+  void zuruecknehmen();
+
   std::string name_;
   std::unique_ptr<Datei> datei_;
   bool angelegt_ = false;
