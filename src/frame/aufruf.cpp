@@ -1,5 +1,6 @@
 #include "frame/aufruf.h"
 
+#include <charconv>
 #include <set>
 
 #include "files/stammdatei.h"
@@ -11,15 +12,17 @@
 namespace fael {
 
 const char* const aufrufzeile =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--wait=SEKUNDEN]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
-    "        faelreorg --check\n"
+    "                  [--wait=SEKUNDEN]\n"
+    "        faelreorg --check [--wait=SEKUNDEN]\n"
     "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--wait=SEKUNDEN]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
-    "        faelreorg --check\n"
+    "                  [--wait=SEKUNDEN]\n"
+    "        faelreorg --check [--wait=SEKUNDEN]\n"
     "        faelreorg -h|--help | -V|--version\n"
     "\n"
     "Reorganisation der Fälligkeitsdateien im aktuellen Verzeichnis: plant jeden aktiven\n"
@@ -37,6 +40,8 @@ const char* const hilfetext =
     "                  Normalfall\n"
     "  --check         prüft das Verzeichnis, verändert nichts und nennt, was jemand ansehen\n"
     "                  sollte; still, wenn nichts zu beanstanden ist\n"
+    "  --wait=SEKUNDEN so lange auf die Sperrdatei faelreorg.lck einer anderen\n"
+    "                  Arbeitsstation warten, dann mit Code 70 enden (Normalfall 60)\n"
     "  -h, --help      diese Hilfe\n"
     "  -V, --version   die Versionsnummer\n"
     "  --              beendet die Optionen\n"
@@ -94,7 +99,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     }
     const std::string name = arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
     if (!gesehen.insert(name).second) return falsch(name + " zweimal angegeben");
-    const bool braucht_wert = name == "--format" || name == "--log";
+    const bool braucht_wert = name == "--format" || name == "--log" || name == "--wait";
     if (mit_wert && !braucht_wert) return falsch(name + " nimmt keinen Wert");
     if (braucht_wert && !mit_wert) {
       if (i + 1 >= argumente.size()) return falsch(name + " braucht einen Wert");
@@ -120,13 +125,21 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
         a.format = Vorschauformat::excel;
       else
         return falsch("unbekanntes Format '" + wert + "' (möglich: tabelle, csv, excel)");
+    } else if (name == "--wait") {
+      int sekunden = -1;
+      const auto [ende, fehler] = std::from_chars(wert.data(), wert.data() + wert.size(), sekunden);
+      if (fehler != std::errc() || ende != wert.data() + wert.size() || sekunden < 0 ||
+          sekunden > 86400)
+        return falsch("--wait=" + wert + ": eine Zahl von Sekunden von 0 bis 86400");
+      a.wartezeit = sekunden;
     } else if (name == "--log") {
       log = true;
       if (wert.empty()) return falsch("--log braucht einen Dateinamen");
       // Appending the record to a data file would spoil it (stam.DAT is only ever read).
       const std::string datei = wert.substr(wert.find_last_of("/\\") + 1);
       if (gleicher_name(datei, stamname) || monat_aus_name(datei) != 0 ||
-          gleicher_name(datei, journalname) || gleicher_name(datei, hauptmenue))
+          gleicher_name(datei, journalname) || gleicher_name(datei, sperrname) ||
+          gleicher_name(datei, hauptmenue))
         return falsch("--log=" + wert + ": " + datei +
                       " ist ein Name der Datendateien; das Protokoll braucht einen eigenen");
       a.logdatei = wert;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/sperrdatei.h"
 #include "frame/vorschau.h"
 
 namespace fael {
@@ -12,7 +13,8 @@ struct Aufruf {
   Vorschauformat format = Vorschauformat::tabelle;
   bool hauptmenue = true;
   std::string logdatei;
-  std::string fehler;  // for falsch: what is wrong, in German
+  int wartezeit = standard_wartezeit;  // seconds, for another workstation's lock file
+  std::string fehler;                  // for falsch: what is wrong, in German
 };
 
 Aufruf aufruf_lesen(const std::vector<std::string>& argumente);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "files/sperrdatei.h"
 #include "frame/laufkontext.h"
 #include "platform/plattform.h"
 #include "reorg/bericht.h"
@@ -13,13 +14,15 @@ inline constexpr char hauptmenue[] = "qtamain.pbc";
 
 // The reorganisation of the directory: the journal of a stopped run first, then planning,
 // survey and carry-over, each step told to bericht as it happens. The run and the preview
-// both do exactly this. wartet is called when another run holds the directory.
+// both do exactly this. wartet is called when another run holds the directory; wartezeit is
+// how long a lock file of another workstation is waited for (see Sperrdatei).
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet = {});
+                    const std::function<void()>& wartet = {}, int wartezeit = standard_wartezeit);
 
 struct Laufoptionen {
   bool hauptmenue = true;  // false: end after the work, without the hand-over
   std::string logdatei;    // where the record of the run is appended, "" for none
+  int wartezeit = standard_wartezeit;
 };
 
 // Returns the exit status: 0 after the work without the main menu, or when the hand-over

@@ -47,7 +47,7 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
                   kopf->datum.monat, kopf->datum.tag, kopf->stunde, kopf->minute, kopf->sekunde);
     t += std::string(zeit) + "  " + verzeichnis + "\n";
   }
-  if (ohne_sperre_) t += "  Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen.\n";
+  if (!sperre_uebernommen_.empty()) t += "  Sperrdatei übernommen: " + sperre_uebernommen_ + ".\n";
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
   if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)

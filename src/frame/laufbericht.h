@@ -19,7 +19,7 @@ class Laufbericht final : public Bericht {
     if (fortsetzung_ && a != Abschnitt::fortsetzung) fortsetzung_fertig_ = true;
     fortsetzung_ = a == Abschnitt::fortsetzung;
   }
-  void keine_sperre() override { ohne_sperre_ = true; }
+  void sperre_uebernommen(const std::string& was) override { sperre_uebernommen_ = was; }
   void journal_verworfen() override { journal_verworfen_ = true; }
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
     fortsetzungsziel_ = ziel;
@@ -42,7 +42,6 @@ class Laufbericht final : public Bericht {
   // How the run ended: 0, or the code and the detail of its failure; ohne_menue when it ended
   // without the hand-over by request.
   void ende(int status, const std::string& detail, bool ohne_menue);
-  bool ohne_sperre() const { return ohne_sperre_; }
 
   // The record as lines of UTF-8 text; with kopf, first a line naming the moment and the
   // directory (for a log file).
@@ -54,7 +53,8 @@ class Laufbericht final : public Bericht {
   static constexpr std::uint64_t groesste_logdatei = 1 << 20;
 
  private:
-  bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;
+  bool fortsetzung_ = false, journal_verworfen_ = false;
+  std::string sperre_uebernommen_;
   bool stam_angelegt_ = false;
   bool fortsetzung_fertig_ = false;  // the journal's carry-over was finished
   std::string fortsetzungsziel_;

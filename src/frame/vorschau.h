@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/sperrdatei.h"
 #include "platform/plattform.h"
 
 namespace fael {
@@ -19,8 +20,9 @@ enum class Vorschauformat {
 
 struct Vorschauoptionen {
   Vorschauformat format = Vorschauformat::tabelle;
-  bool hauptmenue = true;        // whether the run would hand over to the main menu
-  std::function<void()> wartet;  // called when a reorganisation holds the directory
+  bool hauptmenue = true;              // whether the run would hand over to the main menu
+  std::function<void()> wartet;        // called when a reorganisation holds the directory
+  int wartezeit = standard_wartezeit;  // for another workstation's lock file (Sperrdatei)
 };
 
 // Hands the preview, piece by piece, to schreibe (false: the output failed, and the preview
