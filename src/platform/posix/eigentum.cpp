@@ -12,9 +12,11 @@ namespace fael::posix {
 
 namespace {
 
-// The owner and permissions to give: the model's (a file), or where it is missing the
-// directory's without execute permissions. Throws what fails in asking.
-struct stat vorbild_lesen(const std::string& pfad, const std::string& vorbild) {
+// The owner and permissions to give: the model's (a file other than the new one: stam.DAT is
+// its own model when it is created), or where it is missing the directory's without execute
+// permissions. Throws what fails in asking.
+struct stat vorbild_lesen(const std::string& pfad, const std::string& vorbild,
+                          const struct stat& neu) {
   struct stat st {};
   std::string muster = vorbild;
   if (::stat(muster.c_str(), &st) != 0) {
@@ -24,7 +26,8 @@ struct stat vorbild_lesen(const std::string& pfad, const std::string& vorbild) {
     if (!muster.empty() && ::stat(muster.c_str(), &st) != 0 && errno != ENOENT)
       throw systemfehler("oeffnen", muster, errno);
   }
-  if (muster.empty() || !S_ISREG(st.st_mode)) {
+  if (muster.empty() || !S_ISREG(st.st_mode) ||
+      (st.st_dev == neu.st_dev && st.st_ino == neu.st_ino)) {
     const std::string verzeichnis = verzeichnis_von(pfad);
     if (::stat(verzeichnis.c_str(), &st) != 0) throw systemfehler("oeffnen", verzeichnis, errno);
     st.st_mode &= ~static_cast<mode_t>(S_IXUSR | S_IXGRP | S_IXOTH);
@@ -33,9 +36,9 @@ struct stat vorbild_lesen(const std::string& pfad, const std::string& vorbild) {
 }
 
 void uebergeben(int fd, const std::string& pfad, const std::string& vorbild) {
-  const struct stat muster = vorbild_lesen(pfad, vorbild);
   struct stat neu {};
   if (::fstat(fd, &neu) != 0) throw systemfehler("anlegen", pfad, errno);
+  const struct stat muster = vorbild_lesen(pfad, vorbild, neu);
   mode_t modus = muster.st_mode & 0666;
   // Without any write permission the file would be read-only for every run (the PC's attribute).
   if ((modus & 0222) == 0) modus |= S_IWUSR;
