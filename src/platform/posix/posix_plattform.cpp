@@ -296,15 +296,21 @@ std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anl
 
 std::unique_ptr<Datei> PosixPlattform::neu_anlegen(const std::string& pfad,
                                                    const std::string& vorbild) {
-  // ENOENT can only mean the directory (76, from the table).
-  const int fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) {
+  // ENOENT can only mean the directory (76, from the table). sshfs reports a name that is
+  // there as a refusal (the SFTP server's generic failure): refused while the name is there is
+  // EEXIST; the name gone by then, the creation is tried again.
+  int fd = -1;
+  for (int versuch = 0; fd < 0; ++versuch) {
+    fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) break;
     const int fehler = errno;
     struct stat st {};
-    if (fehler != EEXIST) throw systemfehler("anlegen", pfad, fehler);
-    if (::lstat(pfad.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(pfad.c_str(), &st) != 0)
-      throw verweis_ins_leere(pfad);
-    return nullptr;
+    const bool da = ::lstat(pfad.c_str(), &st) == 0;
+    const bool verweigert = fehler == EACCES || fehler == EPERM;
+    if ((fehler != EEXIST && !verweigert) || (!da && versuch == 2))
+      throw systemfehler("anlegen", pfad, fehler);
+    if (da && S_ISLNK(st.st_mode) && ::stat(pfad.c_str(), &st) != 0) throw verweis_ins_leere(pfad);
+    if (da) return nullptr;
   }
   auto datei = als_datei({fd, Zugriff::lesen_schreiben, 0}, pfad);
   wie_vorbild(fd, pfad, vorbild);
