@@ -42,6 +42,11 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--log=stam.DAT", 2, "stam.DAT ist ein Name der Datendateien"},
       {"--log=../daten/fl202612.dat", 2, "fl202612.dat ist ein Name der Datendateien"},
       {"--log FAELREORG.JRN", 2, "FAELREORG.JRN ist ein Name der Datendateien"},
+      {"--log=faelreorg.lck", 2, "faelreorg.lck ist ein Name der Datendateien"},
+      {"--wait", 2, "--wait braucht einen Wert"},
+      {"--wait=lang", 2, "--wait=lang: eine Zahl von Sekunden von 0 bis 86400"},
+      {"--check --wait=-1", 2, "--wait=-1: eine Zahl"},
+      {"--wait=86401", 2, "--wait=86401: eine Zahl"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
@@ -124,7 +129,7 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   // roff writes a minus of an option as \-.
   for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
   for (const char* option : {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel",
-                             "--check", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
+                             "--check", "--wait=", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }
