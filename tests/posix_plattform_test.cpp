@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -340,6 +341,73 @@ TEST_F(PosixPlattformTest, LoeschtNamenOhneRuecksichtAufGrossKlein) {
     neu_anfangen(f.vorhanden);
     EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad(f.name), f.s); }), f.code);
     EXPECT_EQ(namen(), f.danach);
+  }
+}
+
+// Created only where there is no file of the name: what the lock file relies on.
+TEST_F(PosixPlattformTest, NeuAnlegenNurWoNichtsIst) {
+  struct Fall {
+    const char* was;
+    std::vector<std::string> vorhanden;
+    std::string name;
+    const char* ergebnis;  // "neu", "da" (nullptr), or the failure code
+    std::string inhalt;    // of the file of that name afterwards
+  };
+  const Fall faelle[] = {
+      {"fehlt", {}, "faelreorg.lck", "neu", ""},
+      {"da", {"faelreorg.lck=besetzt"}, "faelreorg.lck", "da", "besetzt"},
+      {"ein Verzeichnis", {"faelreorg.lck/"}, "faelreorg.lck", "da", ""},
+      {"Verzeichnis fehlt", {}, "fehlt/faelreorg.lck", "fehler=76", ""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    neu_anfangen(f.vorhanden);
+    std::string ergebnis;
+    try {
+      const auto d = plattform_.neu_anlegen(pfad(f.name));
+      ergebnis = !d ? "da" : d->angelegt() ? "neu" : "alt";
+    } catch (const Fehler& e) {
+      ergebnis = "fehler=" + std::to_string(e.code());
+    }
+    EXPECT_EQ(ergebnis, f.ergebnis);
+    if (fs::is_regular_file(pfad(f.name))) {
+      std::ifstream d(pfad(f.name));
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(d), {}), f.inhalt);
+    }
+  }
+  neu_anfangen({});
+  fs::create_symlink("/gibt/es/nicht", pfad("faelreorg.lck"));
+  EXPECT_EQ(code_von([&] { plattform_.neu_anlegen(pfad("faelreorg.lck")); }), 75);
+}
+
+// This process, and processes of this machine as a lock file names them: running, ended, its
+// number now another's, or from before the machine was last started.
+TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
+  const Prozess ich = plattform_.dieser_prozess();
+  EXPECT_EQ(ich.nummer, static_cast<std::uint64_t>(::getpid()));
+  ASSERT_NE(ich.kennung.find('/'), std::string::npos) << ich.kennung;
+  const std::string boot = ich.kennung.substr(0, ich.kennung.find('/'));
+  const pid_t kind = ::fork();
+  if (kind == 0) ::_exit(0);
+  ::waitpid(kind, nullptr, 0);
+  struct Fall {
+    const char* was;
+    Prozess p;
+    Prozesszustand soll;
+  };
+  const Fall faelle[] = {
+      {"dieser", ich, Prozesszustand::laeuft},
+      {"beendet",
+       {ich.rechner, static_cast<std::uint64_t>(kind), boot + "/1"},
+       Prozesszustand::beendet},
+      {"andere Startzeit", {ich.rechner, ich.nummer, boot + "/1"}, Prozesszustand::beendet},
+      {"anderer Start des Rechners",
+       {ich.rechner, ich.nummer, "frueher" + ich.kennung.substr(boot.size())},
+       Prozesszustand::beendet},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    EXPECT_EQ(plattform_.zustand(f.p), f.soll);
   }
 }
 
