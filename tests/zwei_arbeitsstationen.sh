@@ -20,7 +20,7 @@ set -uo pipefail
 
 programm=$(readlink -f "$1")
 beispiel=$(readlink -f "$2")
-wiederholungen=${FAEL_WIEDERHOLUNGEN:-12}
+wiederholungen=${FAEL_WIEDERHOLUNGEN:-20}
 
 ueberspringen() {
   echo "übersprungen: $*"
