@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,32 @@ TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
   const pid_t kind = ::fork();
   if (kind == 0) ::_exit(0);
   ::waitpid(kind, nullptr, 0);
+  // Ended but not yet waited for: a zombie runs no more.
+  int rohr[2];
+  ASSERT_EQ(::pipe(rohr), 0);
+  const pid_t zombie = ::fork();
+  if (zombie == 0) {
+    ::close(rohr[0]);
+    ::_exit(0);
+  }
+  ::close(rohr[1]);
+  char b;
+  while (::read(rohr[0], &b, 1) > 0) {
+  }
+  ::close(rohr[0]);
+  std::string zombie_kennung;
+  for (int i = 0; i < 200 && zombie_kennung.empty(); ++i) {
+    std::ifstream stat("/proc/" + std::to_string(zombie) + "/stat");
+    std::string text(std::istreambuf_iterator<char>(stat), {});
+    // Its start as the lock file would name it: field 22, the 20th behind the name.
+    if (const auto z = text.rfind(") Z "); z != std::string::npos) {
+      std::istringstream felder(text.substr(z + 2));
+      std::string feld;
+      for (int i = 0; i < 20; ++i) felder >> feld;
+      zombie_kennung = boot + "/" + feld;
+    }
+    if (zombie_kennung.empty()) ::usleep(10 * 1000);
+  }
   struct Fall {
     const char* was;
     Prozess p;
@@ -401,6 +428,9 @@ TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
        {ich.rechner, static_cast<std::uint64_t>(kind), boot + "/1"},
        Prozesszustand::beendet},
       {"andere Startzeit", {ich.rechner, ich.nummer, boot + "/1"}, Prozesszustand::beendet},
+      {"Zombie",
+       {ich.rechner, static_cast<std::uint64_t>(zombie), zombie_kennung},
+       Prozesszustand::beendet},
       {"anderer Start des Rechners",
        {ich.rechner, ich.nummer, "frueher" + ich.kennung.substr(boot.size())},
        Prozesszustand::beendet},
@@ -409,6 +439,7 @@ TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
     SCOPED_TRACE(f.was);
     EXPECT_EQ(plattform_.zustand(f.p), f.soll);
   }
+  ::waitpid(zombie, nullptr, 0);
 }
 
 TEST_F(PosixPlattformTest, EintraegeNennenAlleNamenOhnePunkte) {

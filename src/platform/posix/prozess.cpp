@@ -22,12 +22,13 @@ std::string erste_zeile(const std::string& pfad) {
 
 // The start of the process in clock ticks since the boot (field 22 of /proc/PID/stat, behind
 // the name in parentheses, which may itself hold any character); "" when there is no such
-// process.
+// process, or only its remains (a zombie that its parent has not yet waited for).
 std::string startzeit(std::uint64_t nummer) {
   std::ifstream datei("/proc/" + std::to_string(nummer) + "/stat");
   const std::string text{std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
   const std::size_t name_ende = text.rfind(')');
-  if (name_ende == std::string::npos) return {};
+  if (name_ende == std::string::npos || name_ende + 2 >= text.size()) return {};
+  if (text[name_ende + 2] == 'Z' || text[name_ende + 2] == 'X') return {};
   std::size_t pos = name_ende + 1;
   for (int feld = 3; feld < 22 && pos != std::string::npos; ++feld) pos = text.find(' ', pos + 1);
   if (pos == std::string::npos) return {};
