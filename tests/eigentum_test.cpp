@@ -136,9 +136,10 @@ TEST_F(EigentumEcht, AlsRootDannAlsBenutzerImNaechstenMonat) {
   for (const auto& [name, b] : besitz_der_dateien(v_.pfad())) EXPECT_EQ(b, soll) << name;
 }
 
-// What a new file gets, by who runs the program: root gives it away; a user keeps it but gives
-// it the group where they belong to it; the mode follows the model whatever the umask, and a
-// model without write permission still gives the owner write permission.
+// What a new file gets, by who runs the program: root gives it away; a user keeps it (the
+// model's owner or another member of its group) but gives it the group where they belong to
+// it; the mode follows the model whatever the umask, and a model without write permission
+// still gives the owner write permission.
 TEST_F(EigentumEcht, RechteNachDemVorbild) {
   struct Fall {
     const char* was;
@@ -160,6 +161,12 @@ TEST_F(EigentumEcht, RechteNachDemVorbild) {
        benutzer + "--clear-groups",
        "027",
        {4711, 4711, 0640}},
+      {"ein anderer Benutzer der Gruppe",
+       "4711:4712",
+       "0660",
+       "setpriv --reuid=4713 --regid=4713 --groups=4712",
+       "077",
+       {4713, 4712, 0660}},
       {"schreibgeschützte Stammdatei", "4711:4711", "0444", "", "022", {4711, 4711, 0644}},
   };
   for (const Fall& f : faelle) {
