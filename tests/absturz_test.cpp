@@ -298,7 +298,14 @@ TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
       if (schritte[i] == std::pair{art, datei}) l = i;
     return l;
   };
-  const std::string heute = "FL202612.DAT", journal = "faelreorg.jrn";
+  const std::string heute = "FL202612.DAT", journal = "faelreorg.jrn", sperre = "faelreorg.lck";
+  // The lock file before anything else: created, written, flushed with the directory.
+  using Schritt = std::pair<std::string, std::string>;
+  ASSERT_GE(schritte.size(), 4u);
+  EXPECT_EQ(
+      std::vector<Schritt>(schritte.begin(), schritte.begin() + 4),
+      (std::vector<Schritt>{
+          {"anlegen", sperre}, {"schreiben", sperre}, {"sichern", sperre}, {"sichern", "."}}));
   const std::size_t j = erster("anlegen", journal);
   ASSERT_LT(j, schritte.size()) << "kein Journal";
   // Planning: each file it wrote flushed after its last write, and the directory after the
@@ -330,7 +337,8 @@ TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
   // the journal goes.
   std::size_t erste_loeschung = schritte.size(), letzte_loeschung = 0;
   for (std::size_t i = getragen; i < schritte.size(); ++i)
-    if (schritte[i].first == "loeschen" && schritte[i].second != journal) {
+    if (schritte[i].first == "loeschen" && schritte[i].second != journal &&
+        schritte[i].second != sperre) {
       erste_loeschung = std::min(erste_loeschung, i);
       letzte_loeschung = i;
     }
@@ -340,9 +348,11 @@ TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
   EXPECT_LT(gesichert, erste_loeschung);
   const std::size_t jl = erster("loeschen", journal);
   EXPECT_LT(erster("sichern", ".", letzte_loeschung), jl);
-  // Last the journal's deletion, made durable too.
-  EXPECT_EQ(jl, schritte.size() - 2);
-  EXPECT_EQ(schritte.back(), (std::pair<std::string, std::string>{"sichern", "."}));
+  // Then the journal's deletion, made durable too; last the lock file's, made durable, so that
+  // a power loss right after the run brings back neither.
+  EXPECT_EQ(jl, schritte.size() - 4);
+  EXPECT_EQ(std::vector<Schritt>(schritte.end() - 3, schritte.end()),
+            (std::vector<Schritt>{{"sichern", "."}, {"loeschen", sperre}, {"sichern", "."}}));
 }
 
 TEST_F(Absturz, VollePlatte) {

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <thread>
 
+#include "files/sperrdatei.h"
+#include "platform/posix/prozess.h"
 #include "prozess.h"
 #include "testdaten.h"
 
@@ -592,25 +594,93 @@ TEST(Einsatz, VorschauUndPruefungWartenNurAufEinenLauf) {
   }
 }
 
-// Where the file system offers no locks, the run goes on and says so.
-TEST(Einsatz, OhneSperrenDesDateisystems) {
+// A lock file naming a process of this machine, as a run writes it.
+std::string sperre_von(const Prozess& p) { return sperrtext({p, "22.12.2026 12:00:00"}); }
+
+// Where the file system's locks fail (ENOLCK, as on a share without a lock daemon), the lock
+// file still keeps the runs apart: a run waits while a live process of this machine holds it,
+// and goes on once it is gone, without a word of running unlocked.
+TEST(Einsatz, OhneSperrenDesDateisystemsHaeltDieSperrdatei) {
   if (bash("strace -o /dev/null true").status != 0)
     GTEST_SKIP() << "strace fehlt oder darf nicht verfolgen";
   Arbeitsverzeichnis v;
   beispiel(v.pfad());
   dos_hauptmenue(v);
+  schreibe(v / sperrname, sperre_von(posix::dieser_prozess()));  // this test's process
+  std::thread freigabe([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    fs::remove(v / sperrname);
+  });
   const Ergebnis e = bash(im(v,
-                             "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 strace -o /dev/null -e "
+                             "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 strace -f -o /dev/null -e "
                              "inject=flock:error=ENOLCK " +
                                  in_anfuehrung(programm) + " --no-menu"));
+  freigabe.join();
   EXPECT_EQ(e.status, 0) << e.ausgabe;
-  EXPECT_NE(e.ausgabe.find("Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen."),
+  EXPECT_NE(e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation"),
             std::string::npos)
       << e.ausgabe;
-  EXPECT_NE(e.ausgabe.find("faelreorg: Das Dateisystem von " + v.pfad().string() +
-                           " bietet keine Sperren"),
-            std::string::npos)
-      << e.ausgabe;
+  EXPECT_EQ(e.ausgabe.find("Sperre"), std::string::npos) << e.ausgabe;
+  EXPECT_FALSE(fs::exists(v / sperrname));
+}
+
+// A lock file of this machine whose run has ended (a process number no process has, one that
+// another process has now, or one from before the machine was last started) is named by the
+// check and taken over by the run; another workstation's is waited for, then reported with its
+// name and how to remove it, by the run, the preview and the check alike, changing nothing.
+TEST(Einsatz, SperrdateiUebernommenOderGemeldet) {
+  const Prozess ich = posix::dieser_prozess();
+  ASSERT_FALSE(ich.kennung.empty()) << "ohne /proc";
+  const std::string boot = ich.kennung.substr(0, ich.kennung.find('/'));
+  struct Fall {
+    const char* was;
+    Prozess inhaber;
+    bool uebernommen;
+  };
+  const Fall faelle[] = {
+      {"Prozess beendet", {ich.rechner, 4194304, boot + "/1"}, true},
+      {"Nummer von einem anderen Prozess", {ich.rechner, ich.nummer, boot + "/1"}, true},
+      {"vor dem letzten Start des Rechners", {ich.rechner, ich.nummer, "alt/1"}, true},
+      {"andere Arbeitsstation", {"buero-pc2", 4711, "x/1"}, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Arbeitsverzeichnis v;
+    beispiel(v.pfad());
+    dos_hauptmenue(v);
+    schreibe(v / sperrname, sperre_von(f.inhaber));
+    const auto vorher = inhalt(v.pfad());
+    const std::string p = in_anfuehrung(programm) + " --wait=1";
+    const Ergebnis pruefung = bash(im(v, p + " --check"));
+    const Ergebnis vorschau = bash(im(v, p + " --dry-run --no-menu --format=csv"));
+    EXPECT_EQ(inhalt(v.pfad()), vorher);
+    const Ergebnis e = bash(im(v, p + " --no-menu"));
+    if (f.uebernommen) {
+      EXPECT_EQ(pruefung.status, 1) << pruefung.ausgabe;
+      EXPECT_NE(pruefung.ausgabe.find("Die Sperrdatei faelreorg.lck eines abgebrochenen Laufs"),
+                std::string::npos)
+          << pruefung.ausgabe;
+      EXPECT_EQ(vorschau.status, 0) << vorschau.ausgabe;
+      EXPECT_NE(vorschau.ausgabe.find("\nsperre_uebernehmen,faelreorg.lck,"), std::string::npos)
+          << vorschau.ausgabe;
+      EXPECT_EQ(e.status, 0) << e.ausgabe;
+      EXPECT_NE(e.ausgabe.find("Sperrdatei übernommen: faelreorg.lck eines abgebrochenen Laufs"),
+                std::string::npos)
+          << e.ausgabe;
+      EXPECT_FALSE(fs::exists(v / sperrname));
+    } else {
+      for (const Ergebnis* r : {&pruefung, &vorschau, &e}) {
+        EXPECT_EQ(r->status, 70) << r->ausgabe;
+        EXPECT_NE(r->ausgabe.find("Die Arbeitsstation buero-pc2 (Prozess 4711) hält das "
+                                  "Verzeichnis seit 22.12.2026 12:00:00"),
+                  std::string::npos)
+            << r->ausgabe;
+        EXPECT_NE(r->ausgabe.find("faelreorg.lck löschen und neu starten"), std::string::npos)
+            << r->ausgabe;
+      }
+      EXPECT_EQ(inhalt(v.pfad()), vorher);
+    }
+  }
 }
 
 // The preview's own output failing (a full disk): a message on standard error, status 74.

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,103 @@ TEST_F(PosixPlattformTest, LoeschtNamenOhneRuecksichtAufGrossKlein) {
     EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad(f.name), f.s); }), f.code);
     EXPECT_EQ(namen(), f.danach);
   }
+}
+
+// Created only where there is no file of the name: what the lock file relies on.
+TEST_F(PosixPlattformTest, NeuAnlegenNurWoNichtsIst) {
+  struct Fall {
+    const char* was;
+    std::vector<std::string> vorhanden;
+    std::string name;
+    const char* ergebnis;  // "neu", "da" (nullptr), or the failure code
+    std::string inhalt;    // of the file of that name afterwards
+  };
+  const Fall faelle[] = {
+      {"fehlt", {}, "faelreorg.lck", "neu", ""},
+      {"da", {"faelreorg.lck=besetzt"}, "faelreorg.lck", "da", "besetzt"},
+      {"ein Verzeichnis", {"faelreorg.lck/"}, "faelreorg.lck", "da", ""},
+      {"Verzeichnis fehlt", {}, "fehlt/faelreorg.lck", "fehler=76", ""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    neu_anfangen(f.vorhanden);
+    std::string ergebnis;
+    try {
+      const auto d = plattform_.neu_anlegen(pfad(f.name));
+      ergebnis = !d ? "da" : d->angelegt() ? "neu" : "alt";
+    } catch (const Fehler& e) {
+      ergebnis = "fehler=" + std::to_string(e.code());
+    }
+    EXPECT_EQ(ergebnis, f.ergebnis);
+    if (fs::is_regular_file(pfad(f.name))) {
+      std::ifstream d(pfad(f.name));
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(d), {}), f.inhalt);
+    }
+  }
+  neu_anfangen({});
+  fs::create_symlink("/gibt/es/nicht", pfad("faelreorg.lck"));
+  EXPECT_EQ(code_von([&] { plattform_.neu_anlegen(pfad("faelreorg.lck")); }), 75);
+}
+
+// This process, and processes of this machine as a lock file names them: running, ended, its
+// number now another's, or from before the machine was last started.
+TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
+  const Prozess ich = plattform_.dieser_prozess();
+  EXPECT_EQ(ich.nummer, static_cast<std::uint64_t>(::getpid()));
+  ASSERT_NE(ich.kennung.find('/'), std::string::npos) << ich.kennung;
+  const std::string boot = ich.kennung.substr(0, ich.kennung.find('/'));
+  const pid_t kind = ::fork();
+  if (kind == 0) ::_exit(0);
+  ::waitpid(kind, nullptr, 0);
+  // Ended but not yet waited for: a zombie runs no more.
+  int rohr[2];
+  ASSERT_EQ(::pipe(rohr), 0);
+  const pid_t zombie = ::fork();
+  if (zombie == 0) {
+    ::close(rohr[0]);
+    ::_exit(0);
+  }
+  ::close(rohr[1]);
+  char b;
+  while (::read(rohr[0], &b, 1) > 0) {
+  }
+  ::close(rohr[0]);
+  std::string zombie_kennung;
+  for (int i = 0; i < 200 && zombie_kennung.empty(); ++i) {
+    std::ifstream stat("/proc/" + std::to_string(zombie) + "/stat");
+    std::string text(std::istreambuf_iterator<char>(stat), {});
+    // Its start as the lock file would name it: field 22, the 20th behind the name.
+    if (const auto z = text.rfind(") Z "); z != std::string::npos) {
+      std::istringstream felder(text.substr(z + 2));
+      std::string feld;
+      for (int i = 0; i < 20; ++i) felder >> feld;
+      zombie_kennung = boot + "/" + feld;
+    }
+    if (zombie_kennung.empty()) ::usleep(10 * 1000);
+  }
+  struct Fall {
+    const char* was;
+    Prozess p;
+    Prozesszustand soll;
+  };
+  const Fall faelle[] = {
+      {"dieser", ich, Prozesszustand::laeuft},
+      {"beendet",
+       {ich.rechner, static_cast<std::uint64_t>(kind), boot + "/1"},
+       Prozesszustand::beendet},
+      {"andere Startzeit", {ich.rechner, ich.nummer, boot + "/1"}, Prozesszustand::beendet},
+      {"Zombie",
+       {ich.rechner, static_cast<std::uint64_t>(zombie), zombie_kennung},
+       Prozesszustand::beendet},
+      {"anderer Start des Rechners",
+       {ich.rechner, ich.nummer, "frueher" + ich.kennung.substr(boot.size())},
+       Prozesszustand::beendet},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    EXPECT_EQ(plattform_.zustand(f.p), f.soll);
+  }
+  ::waitpid(zombie, nullptr, 0);
 }
 
 TEST_F(PosixPlattformTest, EintraegeNennenAlleNamenOhnePunkte) {

@@ -51,6 +51,11 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--log=x --log-max=1G", 2, "--log-max=1G: keine Größe"},
       {"--log=x --log-max=", 2, "--log-max=: keine Größe"},
       {"--log=x --log-max=-1", 2, "--log-max=-1: keine Größe"},
+      {"--log=faelreorg.lck", 2, "faelreorg.lck ist ein Name der Datendateien"},
+      {"--wait", 2, "--wait braucht einen Wert"},
+      {"--wait=lang", 2, "--wait=lang: eine Zahl von Sekunden von 0 bis 86400"},
+      {"--check --wait=-1", 2, "--wait=-1: eine Zahl"},
+      {"--wait=86401", 2, "--wait=86401: eine Zahl"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
@@ -172,7 +177,7 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   // roff writes a minus of an option as \-.
   for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
   for (const char* option : {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel",
-                             "--check", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
+                             "--check", "--wait=", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }
@@ -268,7 +273,8 @@ TEST(Programm, AbgeschnittenesJournalNachDemUebertrag) {
           "when=2 " +
               in_anfuehrung(programm) + " --no-menu >/dev/null 2>&1"));
   ASSERT_TRUE(fs::exists(v / "faelreorg.jrn"));
-  ASSERT_EQ(bash(im(v, "truncate -s 50 faelreorg.jrn")).status, 0);
+  // The lock file the killed run left is taken over by the next one; it is no data.
+  ASSERT_EQ(bash(im(v, "truncate -s 50 faelreorg.jrn && rm -f faelreorg.lck")).status, 0);
   const auto vorher = inhalt(v.pfad());
   const Ergebnis zeig = bash(im(v, in_anfuehrung(werkzeuge + "/faelzeig") + " faelreorg.jrn"));
   EXPECT_NE(zeig.ausgabe.find("Abgeschnitten oder überschrieben, aber der Übertrag hatte schon "

@@ -60,7 +60,9 @@ jobs=$(nproc)
 # ordinary directory by SIGKILL before the given system call.
 # Name, the scenario it is built from, the call and its number to stop before.
 abgeleitet=(
-  "protokoll_angehaengt reste fsync -2"  # the carried records written, not yet flushed
+  # the carried records written, not yet flushed: before the directory's flush after the
+  # deletions, which the flushes after the journal's and the lock file's removals follow
+  "protokoll_angehaengt reste fsync -3"
   "protokoll_geloescht altreste unlink 3" # the first past file of the carry-over deleted
 )
 

@@ -127,6 +127,8 @@ TEST(Unterbrechung, AbgeschnittenesJournalNachDemUebertrag) {
       v->datei(journalname, j);
       if (dekodieren(std::string(j.begin(), j.end())).zustand != GelesenesJournal::zerrissen)
         continue;
+      // The lock file the stop left is the stopped run's, not data: the run takes it over.
+      v->p.entferne("/daten/" + std::string(sperrname));
       const Dateien vorher = v->p.dateien();
       std::string text, fehler;
       EXPECT_EQ(pruefen(
@@ -217,7 +219,9 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
     v->p.eingriff = nullptr;
     ASSERT_TRUE(v->gibt(journalname));
     v->p.entferne(std::string("/daten/") + weg);
-    const Dateien vorher = v->p.dateien();
+    // The lock file the stop left is the stopped run's, not data: the run takes it over.
+    ASSERT_TRUE(v->gibt(sperrname));
+    Dateien vorher = v->p.dateien();
     // The check foresees it, as the run will find it.
     std::string text, fehler;
     EXPECT_EQ(pruefen(
@@ -226,6 +230,7 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
     EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"), std::string::npos)
         << text;
     EXPECT_EQ(v->p.dateien(), vorher);
+    vorher.erase("/daten/" + std::string(sperrname));
     const auto [status, log] = lauf_mit_protokoll(*v);
     EXPECT_EQ(status, 90);
     // Its record does not call finished what it left as it was.

@@ -189,7 +189,8 @@ void stimmt_ueberein(Verzeichnis& v) {
     datum.erase(std::remove(datum.begin(), datum.end(), '-'), datum.end());
     if (f[0] == "neu" || f[0] == "uebertragen")
       gemeldet["/daten/" + f[1]].emplace_back(f[3], datum);
-    if (f[0] == "loeschen" || f[0] == "kopie_loeschen") {
+    // A lock file taken over goes too (and the run's own one after it), and a copy.
+    if (f[0] == "loeschen" || f[0] == "sperre_uebernehmen" || f[0] == "kopie_loeschen") {
       EXPECT_TRUE(als_geloescht.insert("/daten/" + f[1]).second) << f[1];
     }
   }

@@ -3,6 +3,7 @@
 #if defined(_WIN32)
 
 #include <share.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cctype>
@@ -295,6 +296,22 @@ TEST_F(Win32PlattformTest, FehlschlaegeMitIhrenCodes) {
   std::fclose(offen);
   EXPECT_TRUE(fs::exists(dir_ / "FL200302.DAT") && fs::exists(dir_ / "FL200304.DAT"));
   EXPECT_FALSE(fs::exists(fehlt));
+}
+
+// What the lock file relies on: creation only where there is no file, and the state of a
+// process of this machine by its number and creation time.
+TEST_F(Win32PlattformTest, NeuAnlegenUndZustandEinesProzesses) {
+  const auto neu = plattform_.neu_anlegen(pfad("faelreorg.lck"));
+  ASSERT_TRUE(neu);
+  EXPECT_TRUE(neu->angelegt());
+  EXPECT_FALSE(plattform_.neu_anlegen(pfad("FAELREORG.LCK")));
+  const Prozess ich = plattform_.dieser_prozess();
+  EXPECT_EQ(ich.nummer, ::GetCurrentProcessId());
+  EXPECT_FALSE(ich.rechner.empty());
+  EXPECT_FALSE(ich.kennung.empty());
+  EXPECT_EQ(plattform_.zustand(ich), Prozesszustand::laeuft);
+  EXPECT_EQ(plattform_.zustand({ich.rechner, ich.nummer, "1"}), Prozesszustand::beendet);
+  EXPECT_EQ(plattform_.zustand({ich.rechner, 0xFFFFFFF0u, ich.kennung}), Prozesszustand::beendet);
 }
 
 TEST_F(Win32PlattformTest, SchreibgeschuetzteDateiWirdNurGelesen) {

@@ -95,9 +95,27 @@ posix-datei-nicht-gesichert|src/platform/posix/posix_datei.cpp|  if (::fsync(fd_
 sigxfsz-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|  ignorieren.sa_handler = SIG_IGN;|  ignorieren.sa_handler = SIG_DFL;
 schreibfehler-nicht-zurueckgenommen|src/files/faelligkeitsdatei.cpp|    datei_->kuerzen(laenge_);|
 lauf-status-null|src/frame/lauf.cpp|  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);\n  return status;|  berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);\n  return 0;
-sperre-geteilt|src/frame/lauf.cpp|  if (!dv.sperren(false, wartet)) bericht.keine_sperre();|  if (!dv.sperren(true, wartet)) bericht.keine_sperre();
+sperre-geteilt|src/frame/lauf.cpp|  dv.sperren(false, wartet);|  dv.sperren(true, wartet);
 sperre-posix-geteilt|src/platform/posix/posix_plattform.cpp|  const int art = geteilt ? LOCK_SH : LOCK_EX;|  const int art = LOCK_SH;
-sperre-nie|src/frame/lauf.cpp|  if (!dv.sperren(false, wartet)) bericht.keine_sperre();|
+sperre-nie|src/frame/lauf.cpp|  dv.sperren(false, wartet);|
+sperrdatei-nie|src/frame/lauf.cpp|  const std::string uebernommen = sperre.nehmen({wartet, wartezeit});|  const std::string uebernommen;
+sperrdatei-fremde-uebernommen|src/files/sperrdatei.cpp|  if (!gleicher_name(er.rechner, ich.rechner)) return Lage::fremd;|  if (!gleicher_name(er.rechner, ich.rechner)) return Lage::verlassen;
+sperrdatei-laufende-uebernommen|src/files/sperrdatei.cpp|      return Lage::laeuft_hier;|      return Lage::verlassen;
+sperrdatei-beendete-abgewartet|src/files/sperrdatei.cpp|    case Prozesszustand::beendet:\n      return Lage::verlassen;|    case Prozesszustand::beendet:\n      return Lage::fremd;
+sperrdatei-unvollstaendige-nie-uebernommen|src/files/sperrdatei.cpp|    if (lage == Lage::unvollstaendig && dieselbe >= gnadenfrist_ms) lage = Lage::verlassen;|
+sperrdatei-wartezeit-laenger|src/files/sperrdatei.cpp|    if (lage == Lage::fremd && dieselbe >= w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);|    if (lage == Lage::fremd && dieselbe > w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);
+sperrdatei-nicht-gesichert|src/files/sperrdatei.cpp|        datei->sichern();\n        datei->schliessen();|        datei->schliessen();
+sperrdatei-verzeichnis-nicht-gesichert|src/files/sperrdatei.cpp|        dv_.sichern();\n        gehalten_ = true;|        gehalten_ = true;
+sperrdatei-loeschung-nicht-gesichert|src/files/sperrdatei.cpp|  gehalten_ = false;\n  // So that a power loss right after the run does not bring it back for other workstations.\n  dv_.sichern();|  gehalten_ = false;
+sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n    freigeben_nach_fehler(sperre);|  } catch (const Fehler&) {
+sperrdatei-von-der-vorschau-angelegt|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  if (auto echt = echt_.neu_anlegen(pfad)) return echt;\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
+sshfs-verweigerung-kein-name|src/platform/posix/posix_plattform.cpp|    const bool verweigert = fehler == EACCES \|\| fehler == EPERM;|    const bool verweigert = false;
+eigentum-ohne-vorbild|src/files/datenverzeichnis.h|    return plattform_.oeffnen(pfad_zu(name), anlegen, s, anlegen ? vorbild() : std::string());|    return plattform_.oeffnen(pfad_zu(name), anlegen, s);
+eigentum-nie|src/platform/posix/eigentum.cpp|  if (vorbild.empty()) return;|  return;
+eigentum-umask|src/platform/posix/eigentum.cpp|  if ((neu.st_mode & 07777) != modus && ::fchmod(fd, modus) != 0) {|  if (false) {
+eigentum-gruppe-des-benutzers|src/platform/posix/eigentum.cpp|    if (neu.st_gid != muster.st_gid && ::fchown(fd, static_cast<uid_t>(-1), muster.st_gid) != 0) {|    if (false) {
+eigentum-schreibgeschuetzt-vererbt|src/platform/posix/eigentum.cpp|  if ((modus & 0222) == 0) modus \|= S_IWUSR;|
+eigentum-stam-eigenes-vorbild|src/platform/posix/eigentum.cpp|      (st.st_dev == neu.st_dev && st.st_ino == neu.st_ino)) {|      false) {
 nullschwanz-zaehlt|src/files/faelligkeitsdatei.cpp|  if (datenende_) return *datenende_;|  return laenge_;
 nullschwanz-bleibt|src/files/faelligkeitsdatei.cpp|    if (laenge_ > ende && daten_vorher <= ende) {|    if (false) {
 erzeugung-nicht-gesichert|src/reorg/erzeugung.cpp|      datei.anhaengen(geschrieben);\n      datei.sichern();|      datei.anhaengen(geschrieben);
@@ -111,14 +129,14 @@ erzeugung-alter-rest-nicht-gesichert|src/reorg/erzeugung.cpp|        verzeichnis
 fehlende-altdatei-hingenommen|src/reorg/uebertrag.cpp|    alles_uebertragen(dv, j, vorhanden, ziel);|
 journal-loeschung-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();  // so that a power loss right after the run does not bring the journal back|
 bericht-vor-dem-schreiben|src/reorg/erzeugung.cpp|      monatsfelder(*schluss, satz);|      monatsfelder(*schluss, satz);\n      bericht.neu(datei.name(), satz);
-vorschau-verweis-verschwunden|src/platform/ueberlagerung/ueberlagerung.cpp|  if (!anlegen) return nullptr;\n  anlegen_pruefen(pfad);|  if (!anlegen) throw Fehler(code::nicht_gefunden, name);\n  anlegen_pruefen(pfad);
+vorschau-verweis-verschwunden|src/platform/ueberlagerung/ueberlagerung.cpp|  if (!anlegen) return nullptr;\n  return this->anlegen(pfad, name);|  if (!anlegen) throw Fehler(code::nicht_gefunden, name);\n  return this->anlegen(pfad, name);
 vorschau-geloeschter-name-belegt|src/platform/ueberlagerung/ueberlagerung.cpp|  if (im_verzeichnis(pfad, name) && frei_geworden_.contains(name)) return;|
 vorschau-zwischendatei-wie-lauf|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Zwischendateifehler(f.what());\n  }\n  const std::uint64_t ablage|    throw;\n  }\n  const std::uint64_t ablage
 vorschau-summe-ohne-journal|src/frame/vorschau.cpp|    ++summe.geloescht;\n    summe.entfallen += geschlossen_[datei];|    if (!fortsetzung_) ++summe.geloescht;\n    summe.entfallen += geschlossen_[datei];
 vorschau-heute-gebaut|src/frame/vorschau.cpp|    if (datei && !datei->andere_schreibweise().empty()) return datei->andere_schreibweise();|
 bericht-journal-immer-abgeschlossen|src/frame/laufbericht.cpp|  if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)|  if (!fortsetzungsziel_.empty())
 journal-geschlossene-verschwiegen|src/reorg/uebertrag.cpp|    geschlossene_melden(dv, j, vorhanden, bericht);|
-pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, folgen);|
+pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, folgen, {}, wartezeit);|
 sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};|constexpr int beiseite[] = {SIGXFSZ, SIGXFSZ};
 geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
 schreibweise-nicht-gemeldet|src/files/faelligkeitsdatei.cpp|    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();|

@@ -14,8 +14,6 @@
 
 namespace fael {
 
-inline constexpr char stamname[] = "stam.DAT";
-
 class Stammdatei {
  public:
   // Opens stam.DAT (created empty when missing), takes its length and reads records 1 to

@@ -1,5 +1,6 @@
 #include "frame/aufruf.h"
 
+#include <charconv>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -14,18 +15,18 @@ namespace fael {
 
 const char* const aufrufzeile =
     "Aufruf: faelreorg [--no-menu] [--log=DATEI [--log-max=GRÖSSE]]\n"
-    "                  [--confirm-date=TT.MM.JJJJ]\n"
+    "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
-    "                  [--confirm-date=TT.MM.JJJJ]\n"
-    "        faelreorg --check\n"
+    "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
+    "        faelreorg --check [--wait=SEKUNDEN]\n"
     "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
     "Aufruf: faelreorg [--no-menu] [--log=DATEI [--log-max=GRÖSSE]]\n"
-    "                  [--confirm-date=TT.MM.JJJJ]\n"
+    "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
-    "                  [--confirm-date=TT.MM.JJJJ]\n"
-    "        faelreorg --check\n"
+    "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
+    "        faelreorg --check [--wait=SEKUNDEN]\n"
     "        faelreorg -h|--help | -V|--version\n"
     "\n"
     "Reorganisation der Fälligkeitsdateien im aktuellen Verzeichnis: plant jeden aktiven\n"
@@ -49,6 +50,8 @@ const char* const hilfetext =
     "                  Normalfall\n"
     "  --check         prüft das Verzeichnis, verändert nichts und nennt, was jemand ansehen\n"
     "                  sollte; still, wenn nichts zu beanstanden ist\n"
+    "  --wait=SEKUNDEN so lange auf die Sperrdatei faelreorg.lck einer anderen\n"
+    "                  Arbeitsstation warten, dann mit Code 70 enden (Normalfall 60)\n"
     "  -h, --help      diese Hilfe\n"
     "  -V, --version   die Versionsnummer\n"
     "  --              beendet die Optionen\n"
@@ -144,8 +147,8 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     }
     const std::string name = arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
     if (!gesehen.insert(name).second) return falsch(name + " zweimal angegeben");
-    const bool braucht_wert =
-        name == "--format" || name == "--log" || name == "--log-max" || name == "--confirm-date";
+    const bool braucht_wert = name == "--format" || name == "--log" || name == "--log-max" ||
+                              name == "--confirm-date" || name == "--wait";
     if (mit_wert && !braucht_wert) return falsch(name + " nimmt keinen Wert");
     if (braucht_wert && !mit_wert) {
       if (i + 1 >= argumente.size()) return falsch(name + " braucht einen Wert");
@@ -171,13 +174,21 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
         a.format = Vorschauformat::excel;
       else
         return falsch("unbekanntes Format '" + wert + "' (möglich: tabelle, csv, excel)");
+    } else if (name == "--wait") {
+      int sekunden = -1;
+      const auto [ende, fehler] = std::from_chars(wert.data(), wert.data() + wert.size(), sekunden);
+      if (fehler != std::errc() || ende != wert.data() + wert.size() || sekunden < 0 ||
+          sekunden > 86400)
+        return falsch("--wait=" + wert + ": eine Zahl von Sekunden von 0 bis 86400");
+      a.wartezeit = sekunden;
     } else if (name == "--log") {
       log = true;
       if (wert.empty()) return falsch("--log braucht einen Dateinamen");
       // Appending the record to a data file would spoil it (stam.DAT is only ever read).
       const std::string datei = wert.substr(wert.find_last_of("/\\") + 1);
       if (gleicher_name(datei, stamname) || monat_aus_name(datei) != 0 ||
-          gleicher_name(datei, journalname) || gleicher_name(datei, hauptmenue))
+          gleicher_name(datei, journalname) || gleicher_name(datei, sperrname) ||
+          gleicher_name(datei, hauptmenue))
         return falsch("--log=" + wert + ": " + datei +
                       " ist ein Name der Datendateien; das Protokoll braucht einen eigenen");
       a.logdatei = wert;

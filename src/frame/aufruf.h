@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/sperrdatei.h"
 #include "frame/vorschau.h"
 
 namespace fael {
@@ -16,6 +17,7 @@ struct Aufruf {
   std::string logdatei;
   std::optional<Datum> datum_bestaetigt;  // --confirm-date=TT.MM.JJJJ
   std::uint64_t loggrenze = 1 << 20;      // --log-max
+  int wartezeit = standard_wartezeit;     // seconds, for another workstation's lock file
   std::string fehler;                     // for falsch: what is wrong, in German
 };
 

@@ -5,6 +5,7 @@
 #include "dates/datum.h"
 #include "files/datenverzeichnis.h"
 #include "files/faelligkeitsdatei.h"
+#include "files/sperrdatei.h"
 #include "files/stammdatei.h"
 #include "frame/bildschirme.h"
 #include "frame/laufbericht.h"
@@ -19,11 +20,9 @@
 
 namespace fael {
 
-void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet) {
-  Datenverzeichnis dv(plattform, k.pfad);
-  // Two workstations starting the menu over one shared directory run one after the other.
-  if (!dv.sperren(false, wartet)) bericht.keine_sperre();
+namespace {
+
+void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht) {
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
   // Before anything is changed, also the journal of a stopped run.
   datum_abgleichen(dv, fenster, k.heute, k.datum_bestaetigt, bericht);
@@ -41,6 +40,40 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   uebertrage(dv, faelname(fenster.jetztmon), alt, bericht);
 }
 
+// On the way to the error screen: the run holds the directory no longer. Should the removal
+// fail too, the failure that ended the run is the one to show; the next run of this workstation
+// takes the lock file over.
+void freigeben_nach_fehler(Sperrdatei& sperre) {
+  try {
+    sperre.freigeben();
+  } catch (const Fehler&) {
+  }
+}
+
+}  // namespace
+
+void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
+                    const std::function<void()>& wartet, int wartezeit) {
+  Datenverzeichnis dv(plattform, k.pfad);
+  // Two workstations starting the menu over one shared directory run one after the other: the
+  // lock on the directory keeps out the runs its file system's locks reach, the lock file those
+  // of other workstations it does not reach (a share without a lock daemon).
+  dv.sperren(false, wartet);
+  Sperrdatei sperre(dv);
+  const std::string uebernommen = sperre.nehmen({wartet, wartezeit});
+  if (!uebernommen.empty()) bericht.sperre_uebernommen(uebernommen);
+  try {
+    ausfuehren(dv, k, bericht);
+  } catch (const Fehler&) {
+    freigeben_nach_fehler(sperre);
+    throw;
+  } catch (const std::bad_alloc&) {
+    freigeben_nach_fehler(sperre);
+    throw;
+  }
+  sperre.freigeben();
+}
+
 namespace {
 
 // The record goes to standard output where there is no terminal, and on a terminal below the
@@ -51,10 +84,6 @@ void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptio
   if (b.zeilenweise() || am_terminal) plattform.text_ausgeben(false, bericht.text());
   for (const std::string& w : bericht.warnungen(verzeichnis))
     plattform.text_ausgeben(true, "faelreorg: Warnung: " + w + "\n");
-  if (bericht.ohne_sperre())
-    plattform.text_ausgeben(true, "faelreorg: Das Dateisystem von " + verzeichnis +
-                                      " bietet keine Sperren; ein gleichzeitiger Lauf einer "
-                                      "anderen Arbeitsstation wurde nicht abgewartet.\n");
   if (optionen.logdatei.empty()) return;
   try {
     bericht.protokollieren(plattform, optionen.logdatei, verzeichnis, optionen.loggrenze);
@@ -89,7 +118,8 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
     Laufkontext k = laufkontext(pfad, plattform.heute());
     k.datum_bestaetigt = optionen.datum_bestaetigt;
     banner(b, verzeichnis);
-    reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); });
+    reorganisieren(
+        plattform, k, bericht, [&] { wartemeldung(b); }, optionen.wartezeit);
     if (!optionen.hauptmenue) {
       schlussbild(b);
       bericht.ende(0, {}, true);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "files/sperrdatei.h"
 #include "frame/laufkontext.h"
 #include "platform/plattform.h"
 #include "reorg/bericht.h"
@@ -14,9 +15,10 @@ inline constexpr char hauptmenue[] = "qtamain.pbc";
 
 // The reorganisation of the directory: the journal of a stopped run first, then planning,
 // survey and carry-over, each step told to bericht as it happens. The run and the preview
-// both do exactly this. wartet is called when another run holds the directory.
+// both do exactly this. wartet is called when another run holds the directory; wartezeit is
+// how long a lock file of another workstation is waited for (see Sperrdatei).
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet = {});
+                    const std::function<void()>& wartet = {}, int wartezeit = standard_wartezeit);
 
 struct Laufoptionen {
   bool hauptmenue = true;         // false: end after the work, without the hand-over
@@ -24,6 +26,7 @@ struct Laufoptionen {
   bool datum_bestaetigt = false;  // today's date confirmed against the directory's evidence
   // The log's bound in bytes: past it, it becomes logdatei.1; 0 never (logrotate's turn).
   std::uint64_t loggrenze = 1 << 20;
+  int wartezeit = standard_wartezeit;  // seconds, for another workstation's lock file
 };
 
 // Returns the exit status: 0 after the work without the main menu, or when the hand-over

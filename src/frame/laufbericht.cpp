@@ -41,7 +41,7 @@ void Laufbericht::ende(int status, const std::string& detail, bool ohne_menue) {
 
 // What the run did, line by line, before its result.
 void Laufbericht::zaehlungen(std::string& t) const {
-  if (ohne_sperre_) t += "  Das Dateisystem bietet keine Sperren; ohne Sperre gelaufen.\n";
+  if (!sperre_uebernommen_.empty()) t += "  Sperrdatei übernommen: " + sperre_uebernommen_ + ".\n";
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
   // A journal of a stopped run is finished first: the normal course after an interruption.

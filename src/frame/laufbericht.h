@@ -24,7 +24,7 @@ class Laufbericht final : public Bericht {
     if (fortsetzung_ && a != Abschnitt::fortsetzung) fortsetzung_fertig_ = true;
     fortsetzung_ = a == Abschnitt::fortsetzung;
   }
-  void keine_sperre() override { ohne_sperre_ = true; }
+  void sperre_uebernommen(const std::string& was) override { sperre_uebernommen_ = was; }
   void journal_verworfen() override { journal_verworfen_ = true; }
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
     fortsetzungsziel_ = ziel;
@@ -60,7 +60,6 @@ class Laufbericht final : public Bericht {
     uebertrag_offen_ = uebertrag_offen;
     ratschlag_ = std::move(ratschlag);
   }
-  bool ohne_sperre() const { return ohne_sperre_; }
   // What a person should hear of even where nobody reads the record: said on standard error
   // too (a cron mail), naming the directory.
   std::vector<std::string> warnungen(const std::string& verzeichnis) const;
@@ -77,7 +76,8 @@ class Laufbericht final : public Bericht {
 
  private:
   void zaehlungen(std::string& t) const;
-  bool fortsetzung_ = false, ohne_sperre_ = false, journal_verworfen_ = false;
+  bool fortsetzung_ = false, journal_verworfen_ = false;
+  std::string sperre_uebernommen_;
   bool stam_angelegt_ = false, ohne_daten_ = false;
   std::vector<std::pair<std::string, std::string>> kopien_;  // copy, the file it copies
   bool fortsetzung_fertig_ = false;  // the journal's carry-over was finished

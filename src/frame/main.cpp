@@ -1,6 +1,7 @@
 // faelreorg: rebuilds the monthly due-date files of the current directory from its master
 // file and today's date, then hands over to the main menu qtamain.pbc.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/aufruf.h"
@@ -47,16 +48,20 @@ int main(int argc, char** argv) {
     case fael::Aufruf::vorschau:
     case fael::Aufruf::pruefung: {
       std::string fehler;
+      // Once, though the lock on the directory and the lock file may each be waited for.
+      bool gemeldet = false;
       const auto wartet = [&] {
+        if (std::exchange(gemeldet, true)) return;
         plattform->text_ausgeben(
             true, "faelreorg: Warte auf die Reorganisation einer anderen Arbeitsstation …\n");
       };
       const int status =
           a.art == fael::Aufruf::vorschau
               ? fael::vorschau(*plattform,
-                               {a.format, a.hauptmenue, wartet, a.datum_bestaetigt.has_value()},
+                               {a.format, a.hauptmenue, wartet, a.datum_bestaetigt.has_value(),
+                                a.wartezeit},
                                aus, fehler)
-              : fael::pruefen(*plattform, aus, fehler, wartet);
+              : fael::pruefen(*plattform, aus, fehler, wartet, a.wartezeit);
       // A reader that went away (`| head`) is no failure worth a word.
       if (status == fael::ausgabe_fehlgeschlagen && fehler.empty())
         plattform->bei_leser_weg_enden();
@@ -71,6 +76,6 @@ int main(int argc, char** argv) {
     case fael::Aufruf::lauf:
       break;
   }
-  plattform->beenden(fael::lauf(
-      *plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value(), a.loggrenze}));
+  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value(),
+                                               a.loggrenze, a.wartezeit}));
 }

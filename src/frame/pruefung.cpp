@@ -116,7 +116,7 @@ class Folgebefunde final : public Bericht {
 }  // namespace
 
 int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
-            std::string& fehler, const std::function<void()>& wartet) {
+            std::string& fehler, const std::function<void()>& wartet, int wartezeit) {
   Befunde b;
   try {
     const Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
@@ -124,6 +124,13 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     Ueberlagerung u(echt, k.pfad);
     Datenverzeichnis dv(u, k.pfad);
     dv.sperren(true, wartet);
+    // A running reorganisation's lock file is waited for on the real directory, before the
+    // overlay has looked at it; one left by a run that ended is named.
+    Datenverzeichnis wirklich(echt, k.pfad);
+    const std::string verlassen = Sperrdatei(wirklich).abwarten({wartet, wartezeit});
+    if (!verlassen.empty())
+      b.zeilen.push_back("Die Sperrdatei " + verlassen +
+                         " liegt noch im Verzeichnis; der nächste Lauf übernimmt sie.");
     // A file that cannot be read is a finding of its own; the check goes on with the rest.
     const auto befund = [&](const Fehler& f) {
       b.zeilen.push_back(std::string(f.what()) + "; der nächste Lauf endet daran mit Code " +
@@ -202,7 +209,7 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     // directory files may not be created in. Said once when a finding above names it already.
     try {
       Folgebefunde folgen(b);
-      reorganisieren(u, k, folgen);
+      reorganisieren(u, k, folgen, {}, wartezeit);
     } catch (const Fehler& f) {
       const std::string was = f.what();
       if (std::none_of(b.zeilen.begin(), b.zeilen.end(),

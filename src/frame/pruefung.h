@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/sperrdatei.h"
 #include "platform/plattform.h"
 
 namespace fael {
@@ -13,8 +14,10 @@ inline constexpr int etwas_gefunden = 1;
 
 // Writes one line per finding through schreibe. Returns 0 when there is nothing to report,
 // etwas_gefunden when there is, or the failure code when the directory cannot be read (and
-// then what failed in fehler).
+// then what failed in fehler): also 70 when another workstation's lock file stays longer than
+// wartezeit, as the run would end.
 int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schreibe,
-            std::string& fehler, const std::function<void()>& wartet = {});
+            std::string& fehler, const std::function<void()>& wartet = {},
+            int wartezeit = standard_wartezeit);
 
 }  // namespace fael

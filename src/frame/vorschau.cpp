@@ -6,6 +6,7 @@
 #include "dates/datum.h"
 #include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
+#include "files/sperrdatei.h"
 #include "files/stammdatei.h"
 #include "frame/lauf.h"
 #include "frame/laufkontext.h"
@@ -50,7 +51,12 @@ class Vorschauschritte final : public Bericht {
   Vorschausumme summe;
 
   void abschnitt(Abschnitt a) override { fortsetzung_ = a == Abschnitt::fortsetzung; }
-  void keine_sperre() override { druck_.zeile(zeile(Aktion::keine_sperre)); }
+  void sperre_uebernommen(const std::string& was) override {
+    Vorschauzeile z = zeile(Aktion::sperre_uebernommen);
+    z.datei = sperrname;
+    z.hinweis = was;
+    druck_.zeile(z);
+  }
   void journal_verworfen() override { druck_.zeile(zeile(Aktion::journal_verworfen, true)); }
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
     Vorschauzeile z = zeile(Aktion::journal_fortgesetzt, true);
@@ -149,8 +155,13 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
     Laufkontext k = laufkontext(echt.arbeitsverzeichnis(), echt.heute());
     k.datum_bestaetigt = optionen.datum_bestaetigt;
     druck->anfang(k.pfad.empty() ? "/" : k.pfad, heutige_datei(echt, k));
+    // The locks the run waits for are waited for on the real directory, before the overlay has
+    // looked at it: the shared lock on the directory, then a running reorganisation's lock file.
+    Datenverzeichnis wirklich(echt, k.pfad);
+    wirklich.sperren(true, optionen.wartet);
+    Sperrdatei(wirklich).abwarten({optionen.wartet, optionen.wartezeit});
     Ueberlagerung ueberlagerung(echt, k.pfad);
-    reorganisieren(ueberlagerung, k, schritte, optionen.wartet);
+    reorganisieren(ueberlagerung, k, schritte, optionen.wartet, optionen.wartezeit);
     if (optionen.hauptmenue) ueberlagerung.ausfuehren_pruefen(hauptmenue);
   } catch (const Fehler& f) {
     schritte.summe.status = f.code();

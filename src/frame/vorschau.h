@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/sperrdatei.h"
 #include "platform/plattform.h"
 
 namespace fael {
@@ -19,9 +20,10 @@ enum class Vorschauformat {
 
 struct Vorschauoptionen {
   Vorschauformat format = Vorschauformat::tabelle;
-  bool hauptmenue = true;         // whether the run would hand over to the main menu
-  std::function<void()> wartet;   // called when a reorganisation holds the directory
-  bool datum_bestaetigt = false;  // whether the run's date is confirmed (--confirm-date)
+  bool hauptmenue = true;              // whether the run would hand over to the main menu
+  std::function<void()> wartet;        // called when a reorganisation holds the directory
+  bool datum_bestaetigt = false;       // whether the run's date is confirmed (--confirm-date)
+  int wartezeit = standard_wartezeit;  // for another workstation's lock file (Sperrdatei)
 };
 
 // Hands the preview, piece by piece, to schreibe (false: the output failed, and the preview

@@ -59,10 +59,8 @@ class TabellenDruck final : public Vorschaudruck {
 
   void zeile(const Vorschauzeile& z) override {
     switch (z.aktion) {
-      case Aktion::keine_sperre:
-        absatz(
-            "Das Dateisystem bietet keine Sperren: ein gleichzeitiger Lauf einer anderen "
-            "Arbeitsstation würde nicht abgewartet.");
+      case Aktion::sperre_uebernommen:
+        absatz("Übernommen würde die Sperrdatei " + z.hinweis + ".");
         break;
       case Aktion::journal_verworfen:
         absatz(std::string("Das Journal ") + "faelreorg.jrn" +
@@ -181,9 +179,10 @@ class CsvDruck final : public Vorschaudruck {
 
   void zeile(const Vorschauzeile& z) override {
     static constexpr const char* woerter[] = {
-        "keine_sperre", "journal_verwerfen", "journal_fortsetzen", "stam_anlegen", "nicht_planbar",
-        "neu",          "loeschen",          "uebertragen",        "entfaellt",    "rest_entfaellt",
-        "loeschen",     "kopie_loeschen"};
+        "sperre_uebernehmen", "journal_verwerfen", "journal_fortsetzen",
+        "stam_anlegen",       "nicht_planbar",     "neu",
+        "loeschen",           "uebertragen",       "entfaellt",
+        "rest_entfaellt",     "loeschen",          "kopie_loeschen"};
     std::string_view hinweis = z.hinweis;
     std::string mit_journal;
     if (z.aktion == Aktion::leer_geloescht) hinweis = "leer";

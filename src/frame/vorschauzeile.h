@@ -11,7 +11,7 @@
 namespace fael {
 
 enum class Aktion {
-  keine_sperre,         // the file system offers no locks
+  sperre_uebernommen,   // the lock file of a run that ended is taken over
   journal_verworfen,    // a torn journal is dropped
   journal_fortgesetzt,  // the carry-over of an interrupted run is finished first
   stammdatei_angelegt,  // stam.DAT is missing and is created empty

@@ -33,6 +33,18 @@ struct Zeitpunkt {
 
 enum class Zugriff { lesen_schreiben, nur_schreiben, nur_lesen };
 
+// A process as a lock file names it: the workstation, the process number, and what tells this
+// process from a later one with the same number (POSIX: the boot and the start of the process;
+// Windows: its creation time). Texts without line ends.
+struct Prozess {
+  std::string rechner;
+  std::uint64_t nummer = 0;
+  std::string kennung;
+};
+
+// Whether a process of this workstation still runs; unbekannt where the system cannot tell.
+enum class Prozesszustand { laeuft, beendet, unbekannt };
+
 // How a file name is looked up. A name that the program builds (stam.DAT, FL202612.DAT)
 // matches any letter case, as on the systems the data were first written on. A name read
 // from the directory names exactly that entry, also where another spelling of it lies beside
@@ -81,8 +93,22 @@ class Plattform {
   // refused; a file without any write permission (the PC's read-only attribute) is opened
   // read-only, whoever runs the program. A missing file is created empty when anlegen is set
   // (under the name as given); otherwise nullptr is returned.
+  //
+  // A file created with a model (vorbild, found in any letter case) gets its owner, group and
+  // read and write permissions, whoever runs the program and whatever its umask, as
+  // `install -o -g -m` gives them; where the model is missing, those of the directory the file
+  // is created in, without its execute permissions. A model without any write permission (the
+  // read-only attribute) still gives the owner write permission. Where the system does not let
+  // this process give the file away (a user who is no member of the group), it keeps what it can;
+  // only a process that may give files away (root) and is refused fails. On Windows a new file
+  // takes the permissions of its directory (its inherited ACL) by itself.
   virtual std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
-                                         Schreibweise s = Schreibweise::beliebig) = 0;
+                                         Schreibweise s = Schreibweise::beliebig,
+                                         const std::string& vorbild = {}) = 0;
+  // Creates the file only if no file of that name exists (as git creates index.lock), with the
+  // model as oeffnen() takes it; nullptr when one exists.
+  virtual std::unique_ptr<Datei> neu_anlegen(const std::string& pfad,
+                                             const std::string& vorbild = {}) = 0;
   // Names of the entries of a directory (no "." or ".."), as spelled on disk.
   virtual std::vector<std::string> eintraege(const std::string& verzeichnis) = 0;
   // Deletes a file. Missing: code 53; read-only or a directory: 75.
@@ -101,6 +127,13 @@ class Plattform {
   // behind. Returns false where the file system offers no locks: the caller goes on without.
   virtual bool sperren(const std::string& verzeichnis, bool geteilt = false,
                        const std::function<void()>& wartet = {}) = 0;
+
+  // For the lock file of a run, which holds also where the file system's locks do not reach
+  // other workstations: this process, whether a process of this workstation still runs, and a
+  // pause while another one holds the directory.
+  virtual Prozess dieser_prozess() = 0;
+  virtual Prozesszustand zustand(const Prozess& p) = 0;
+  virtual void schlafen(int millisekunden) = 0;
 
   // Replaces the running program by the program file, found in the current directory
   // without regard to letter case. Returns only on platforms that cannot replace the

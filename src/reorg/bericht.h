@@ -32,8 +32,8 @@ class Bericht {
  public:
   virtual ~Bericht() = default;
   virtual void abschnitt(Abschnitt) {}
-  // The file system offers no locks: the run goes on without one.
-  virtual void keine_sperre() {}
+  // The lock file of a run that ended without removing it is taken over (what it named).
+  virtual void sperre_uebernommen(const std::string& /*was*/) {}
   // A journal left by a stopped run: torn while it was written (nothing of it had happened),
   // or complete, and its carry-over is finished first.
   virtual void journal_verworfen() {}

@@ -15,9 +15,11 @@
 #include <set>
 #include <utility>
 
+#include "platform/posix/eigentum.h"
 #include "platform/posix/fehlercode.h"
 #include "platform/posix/namen.h"
 #include "platform/posix/posix_datei.h"
+#include "platform/posix/prozess.h"
 #include "platform/posix/signale.h"
 #include "platform/posix/terminal_bildschirm.h"
 #include "platform/system.h"
@@ -280,7 +282,7 @@ void PosixPlattform::umbenennen(const std::string& alt, const std::string& neu) 
 }
 
 std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anlegen,
-                                               Schreibweise s) {
+                                               Schreibweise s, const std::string& vorbild) {
   Geoeffnet g = oeffne_mit_rueckfall(pfad);
   if (g.fd >= 0) return als_datei(g, pfad);
   if (g.fehler != ENOENT) throw systemfehler("oeffnen", pfad, g.fehler);
@@ -297,12 +299,32 @@ std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anl
   }
   if (!anlegen) return nullptr;
 
-  // ENOENT here can only mean the directory (76, from the table); EEXIST a name that is there
-  // but names no file (a link to nothing).
-  const int fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (fd < 0 && errno == EEXIST) throw verweis_ins_leere(pfad);
-  if (fd < 0) throw systemfehler("anlegen", pfad, errno);
+  // EEXIST here is a name that is there but names no file (a link to nothing).
+  auto datei = neu_anlegen(pfad, vorbild);
+  if (!datei) throw verweis_ins_leere(pfad);
+  return datei;
+}
+
+std::unique_ptr<Datei> PosixPlattform::neu_anlegen(const std::string& pfad,
+                                                   const std::string& vorbild) {
+  // ENOENT can only mean the directory (76, from the table). sshfs reports a name that is
+  // there as a refusal (the SFTP server's generic failure): refused while the name is there is
+  // EEXIST; the name gone by then, the creation is tried again.
+  int fd = -1;
+  for (int versuch = 0; fd < 0; ++versuch) {
+    fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) break;
+    const int fehler = errno;
+    struct stat st {};
+    const bool da = ::lstat(pfad.c_str(), &st) == 0;
+    const bool verweigert = fehler == EACCES || fehler == EPERM;
+    if ((fehler != EEXIST && !verweigert) || (!da && versuch == 2))
+      throw systemfehler("anlegen", pfad, fehler);
+    if (da && S_ISLNK(st.st_mode) && ::stat(pfad.c_str(), &st) != 0) throw verweis_ins_leere(pfad);
+    if (da) return nullptr;
+  }
   auto datei = als_datei({fd, Zugriff::lesen_schreiben, 0}, pfad);
+  wie_vorbild(fd, pfad, vorbild);
   datei->als_angelegt();
   return datei;
 }
@@ -398,6 +420,18 @@ bool PosixPlattform::sperren(const std::string& verzeichnis, bool geteilt,
   d.freigeben();
   gesperrt.insert({st.st_dev, st.st_ino});
   return true;
+}
+
+Prozess PosixPlattform::dieser_prozess() { return posix::dieser_prozess(); }
+
+Prozesszustand PosixPlattform::zustand(const Prozess& p) { return posix::zustand(p); }
+
+void PosixPlattform::schlafen(int millisekunden) {
+  struct timespec rest {
+    millisekunden / 1000, (millisekunden % 1000) * 1000000L
+  };
+  while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
 }
 
 void PosixPlattform::ausfuehren(const std::string& programm) {

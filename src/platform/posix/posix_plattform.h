@@ -24,7 +24,11 @@ class PosixPlattform final : public Plattform {
   // Besides the failures of opening: 76 when the directory does not exist (also without
   // anlegen), 75 when the name belongs to a directory.
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
-                                 Schreibweise s = Schreibweise::beliebig) override;
+                                 Schreibweise s = Schreibweise::beliebig,
+                                 const std::string& vorbild = {}) override;
+  // O_CREAT | O_EXCL; a link to nothing in the way is 75, as for oeffnen().
+  std::unique_ptr<Datei> neu_anlegen(const std::string& pfad,
+                                     const std::string& vorbild = {}) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   // Like a read-only file on the PC, a file without write permission cannot be deleted (75).
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
@@ -35,6 +39,9 @@ class PosixPlattform final : public Plattform {
   // file system has no locks, the run goes on without one.
   bool sperren(const std::string& verzeichnis, bool geteilt = false,
                const std::function<void()>& wartet = {}) override;
+  Prozess dieser_prozess() override;
+  Prozesszustand zustand(const Prozess& p) override;
+  void schlafen(int millisekunden) override;
 
   // Starts the program with itself as its only argument; 53 when it is not there, 75 when it
   // is no program of this system (a DOS program, a script whose interpreter is missing) or

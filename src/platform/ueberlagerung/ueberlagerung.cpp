@@ -196,8 +196,8 @@ std::string Ueberlagerung::aufloesen(const std::string& name, Schreibweise s) {
   return {};
 }
 
-std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anlegen,
-                                              Schreibweise s) {
+std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anlegen, Schreibweise s,
+                                              const std::string&) {
   std::string name;
   if (!im_verzeichnis(pfad, name)) {
     auto echt = echt_.oeffnen(pfad, false, s);
@@ -225,6 +225,10 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
     }
   }
   if (!anlegen) return nullptr;
+  return this->anlegen(pfad, name);
+}
+
+std::unique_ptr<Datei> Ueberlagerung::anlegen(const std::string& pfad, const std::string& name) {
   anlegen_pruefen(pfad);
   auto neu = std::make_shared<Inhalt>();
   inhalt_[name] = neu;
@@ -241,6 +245,20 @@ std::optional<Datum> Ueberlagerung::geschrieben_am(const std::string& pfad) {
   if (vorhanden.empty()) return std::nullopt;
   if (inhalt_.contains(vorhanden)) return echt_.heute();
   return echt_.geschrieben_am(pfad);
+}
+
+std::unique_ptr<Datei> Ueberlagerung::neu_anlegen(const std::string& pfad, const std::string&) {
+  std::string name;
+  if (!im_verzeichnis(pfad, name))
+    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);
+  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
+  if (!vorhanden.empty()) {
+    if (inhalt_.contains(vorhanden) ||
+        echt_.oeffnen(verzeichnis_ + vorhanden, false, Schreibweise::genau))
+      return nullptr;
+    // A name that opens no file: the real creation fails as the check says (a link to nothing).
+  }
+  return anlegen(pfad, name);
 }
 
 std::vector<std::string> Ueberlagerung::eintraege(const std::string& verzeichnis) {

@@ -42,8 +42,12 @@ class Ueberlagerung final : public Plattform {
     throw Fehler(code::unbekannt, "umbenennen in der Vorschau: " + alt);
   }
 
+  // What the run creates is kept aside, so a model has nothing to give it.
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
-                                 Schreibweise s = Schreibweise::beliebig) override;
+                                 Schreibweise s = Schreibweise::beliebig,
+                                 const std::string& vorbild = {}) override;
+  std::unique_ptr<Datei> neu_anlegen(const std::string& pfad,
+                                     const std::string& vorbild = {}) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   void verzeichnis_sichern(const std::string&) override {}
@@ -51,6 +55,9 @@ class Ueberlagerung final : public Plattform {
   // reorganisation, and do not keep each other out.
   bool sperren(const std::string& verzeichnis, bool geteilt = false,
                const std::function<void()>& wartet = {}) override;
+  Prozess dieser_prozess() override { return echt_.dieser_prozess(); }
+  Prozesszustand zustand(const Prozess& p) override { return echt_.zustand(p); }
+  void schlafen(int millisekunden) override { echt_.schlafen(millisekunden); }
   // Only checks that the program could be started.
   void ausfuehren(const std::string& programm) override { echt_.ausfuehren_pruefen(programm); }
   void anlegen_pruefen(const std::string& pfad) override;
@@ -73,6 +80,8 @@ class Ueberlagerung final : public Plattform {
   // The data directory's part of a path, or nullptr for a path elsewhere.
   bool im_verzeichnis(const std::string& pfad, std::string& name) const;
   void namen_laden();
+  // A file the run creates, kept aside from the start.
+  std::unique_ptr<Datei> anlegen(const std::string& pfad, const std::string& name);
   // Keeps bytes in the scratch file and tells where; reads them back.
   std::uint64_t ablegen(std::span<const char> daten);
   void ablage_lesen(std::uint64_t offset, std::span<char> puffer);

@@ -25,7 +25,43 @@ std::wstring vollstaendig(const std::wstring& name) {
   }
 }
 
+// A process's creation time in 100-ns units since 1601, as a word of the lock file; "" when
+// it cannot be asked.
+std::wstring erschaffen(HANDLE prozess) {
+  FILETIME beginn{}, ende{}, kern{}, benutzer{};
+  if (!::GetProcessTimes(prozess, &beginn, &ende, &kern, &benutzer)) return {};
+  const unsigned long long zeit =
+      (static_cast<unsigned long long>(beginn.dwHighDateTime) << 32) | beginn.dwLowDateTime;
+  return std::to_wstring(zeit);
+}
+
 }  // namespace
+
+Prozess dieser_prozess() {
+  Prozess p;
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD laenge = MAX_COMPUTERNAME_LENGTH + 1;
+  p.rechner = ::GetComputerNameW(name, &laenge) ? schmal(std::wstring(name, laenge)) : "?";
+  for (char& c : p.rechner)
+    if (c <= ' ' || c > '~') c = '?';
+  p.nummer = ::GetCurrentProcessId();
+  p.kennung = schmal(erschaffen(::GetCurrentProcess()));
+  return p;
+}
+
+Prozesszustand zustand(const Prozess& p) {
+  const Griff prozess(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(p.nummer)));
+  if (!prozess.gueltig())
+    return ::GetLastError() == ERROR_INVALID_PARAMETER ? Prozesszustand::beendet
+                                                       : Prozesszustand::unbekannt;
+  DWORD status = 0;
+  if (::GetExitCodeProcess(prozess.h, &status) && status != STILL_ACTIVE)
+    return Prozesszustand::beendet;
+  const std::wstring kennung = erschaffen(prozess.h);
+  if (kennung.empty() || p.kennung.empty()) return Prozesszustand::unbekannt;
+  return schmal(kennung) == p.kennung ? Prozesszustand::laeuft : Prozesszustand::beendet;
+}
 
 unsigned long programm_starten(const std::string& programm) {
   const std::wstring datei = vollstaendig(breit(programm));

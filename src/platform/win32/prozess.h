@@ -3,7 +3,15 @@
 // Windows, where a process cannot be replaced by another one.
 #include <string>
 
+#include "platform/plattform.h"
+
 namespace fael::win32 {
+
+// The computer name, the process id and the process's creation time, which names one process
+// for good.
+Prozess dieser_prozess();
+// Ended when no process has the number, or the one that has it was created at another time.
+Prozesszustand zustand(const Prozess& p);
 
 // Starts the program file (a path, relative ones from the current directory; a Windows program
 // whatever its extension) with its name as given as the only word of its command line, in this

@@ -209,7 +209,7 @@ void schreibweise_merken(Datei& datei, const std::wstring& name, const std::stri
 }  // namespace
 
 std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anlegen,
-                                               Schreibweise s) {
+                                               Schreibweise s, const std::string&) {
   const std::wstring name = breit(pfad);
   // Twice at most: a file that another program creates between the two calls is opened.
   for (int versuch = 0; versuch < 2; ++versuch) {
@@ -224,17 +224,22 @@ std::unique_ptr<Datei> Win32Plattform::oeffnen(const std::string& pfad, bool anl
     if (g.fehler != ERROR_FILE_NOT_FOUND) throw fehler_mit_verzeichnis("oeffnen", pfad, g.fehler);
     if (!anlegen) return nullptr;
 
-    const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      auto datei = als_datei({h, Zugriff::lesen_schreiben, 0}, pfad);
-      datei->als_angelegt();
-      return datei;
-    }
-    const DWORD fehler = ::GetLastError();
-    if (fehler != ERROR_FILE_EXISTS) throw systemfehler("anlegen", pfad, fehler);
+    if (auto datei = neu_anlegen(pfad)) return datei;
   }
   throw systemfehler("anlegen", pfad, ERROR_FILE_EXISTS);
+}
+
+std::unique_ptr<Datei> Win32Plattform::neu_anlegen(const std::string& pfad, const std::string&) {
+  const HANDLE h = ::CreateFileW(breit(pfad).c_str(), GENERIC_READ | GENERIC_WRITE, alle_teilen,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD fehler = ::GetLastError();
+    if (fehler == ERROR_FILE_EXISTS) return nullptr;
+    throw systemfehler("anlegen", pfad, fehler);
+  }
+  auto datei = als_datei({h, Zugriff::lesen_schreiben, 0}, pfad);
+  datei->als_angelegt();
+  return datei;
 }
 
 std::vector<std::string> Win32Plattform::eintraege(const std::string& verzeichnis) {
@@ -304,6 +309,12 @@ bool Win32Plattform::sperren(const std::string& verzeichnis, bool geteilt,
     ::Sleep(200);  // another run holds it
   }
 }
+
+Prozess Win32Plattform::dieser_prozess() { return win32::dieser_prozess(); }
+
+Prozesszustand Win32Plattform::zustand(const Prozess& p) { return win32::zustand(p); }
+
+void Win32Plattform::schlafen(int millisekunden) { ::Sleep(static_cast<DWORD>(millisekunden)); }
 
 void Win32Plattform::sperren_aufheben() {
   for (const Sperre& s : sperren_) ::CloseHandle(s.griff);

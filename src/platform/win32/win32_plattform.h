@@ -30,8 +30,14 @@ class Win32Plattform final : public Plattform {
   // anlegen), 75 when the name belongs to a directory.
   // The file system matches names without regard to letter case by itself, so both ways of
   // looking a name up are one.
+  // A new file takes its permissions from the directory's inherited ACL, as every file created
+  // there does: the model is not needed.
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
-                                 Schreibweise s = Schreibweise::beliebig) override;
+                                 Schreibweise s = Schreibweise::beliebig,
+                                 const std::string& vorbild = {}) override;
+  // CREATE_NEW.
+  std::unique_ptr<Datei> neu_anlegen(const std::string& pfad,
+                                     const std::string& vorbild = {}) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   // A read-only file cannot be deleted (75).
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
@@ -48,6 +54,9 @@ class Win32Plattform final : public Plattform {
   // lock opens it for listing only, sharing that with other readers but not with a writer.
   bool sperren(const std::string& verzeichnis, bool geteilt = false,
                const std::function<void()>& wartet = {}) override;
+  Prozess dieser_prozess() override;
+  Prozesszustand zustand(const Prozess& p) override;
+  void schlafen(int millisekunden) override;
 
   // Starts the program file of the current directory with its name as its only argument, in
   // this console, waits for it and ends this process with its exit code. The locks are released

@@ -10,9 +10,9 @@ namespace fael {
 
 const char* opname(Op op) {
   static const char* namen[] = {
-      "oeffnen",   "anlegen",    "laenge",    "lesen",    "schreiben",           "kuerzen",
-      "sichern",   "schliessen", "eintraege", "loeschen", "verzeichnis_sichern", "sperren",
-      "ausfuehren"};
+      "oeffnen",    "anlegen",    "laenge",    "lesen",    "schreiben",           "kuerzen",
+      "sichern",    "schliessen", "eintraege", "loeschen", "verzeichnis_sichern", "sperren",
+      "ausfuehren", "schlafen"};
   return namen[static_cast<int>(op)];
 }
 
@@ -210,6 +210,7 @@ void SpeicherPlattform::stromausfall(Ausfall art, std::uint32_t saat) {
     if (const auto alt = vorher.find(pfad); alt != vorher.end() && alt->second.bytes == b) {
       k.nur_lesen = alt->second.nur_lesen;
       k.kein_zugriff = alt->second.kein_zugriff;
+      k.eigentum = alt->second.eigentum;
     }
     *b = inhalte[b];
     stabiler_inhalt_[b] = *b;
@@ -243,6 +244,16 @@ void SpeicherPlattform::entferne(const std::string& pfad) {
 void SpeicherPlattform::kein_zugriff(const std::string& pfad, bool an) {
   auto it = finde(pfad);
   if (it != knoten_.end()) it->second.kein_zugriff = an;
+}
+
+void SpeicherPlattform::eigentum(const std::string& pfad, std::string e) {
+  auto it = finde(ohne_trenner(pfad));
+  if (it != knoten_.end()) it->second.eigentum = std::move(e);
+}
+
+std::string SpeicherPlattform::eigentum_von(const std::string& pfad) const {
+  auto it = finde(ohne_trenner(pfad));
+  return it == knoten_.end() ? std::string() : it->second.eigentum;
 }
 
 void SpeicherPlattform::nur_lesen(const std::string& pfad, bool an) {
@@ -291,19 +302,32 @@ std::string SpeicherPlattform::arbeitsverzeichnis() {
   return verzeichnis == "/" ? std::string() : ohne_trenner(verzeichnis);
 }
 
+std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::anlegen(
+    const std::string& pfad, const std::string& vorbild) {
+  ordner_beschreibbar(pfad);
+  pruefe({Op::anlegen, pfad});
+  Knoten k{std::make_shared<Bytes>()};
+  if (!vorbild.empty()) {
+    const auto muster = finde(vorbild);
+    k.eigentum = muster != knoten_.end() && muster->second.bytes
+                     ? muster->second.eigentum
+                     : finde(elternpfad(pfad))->second.eigentum;
+  }
+  auto it = knoten_.emplace(pfad, std::move(k)).first;
+  schreibdatum_[it->second.bytes] = datum;
+  offene_eintraege_.push_back({pfad, it->second.bytes});
+  return it;
+}
+
 std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool anlegen,
-                                                  Schreibweise s) {
+                                                  Schreibweise s, const std::string& vorbild) {
   pruefe({Op::oeffnen, pfad});
   auto it = finde(pfad, s);
   bool neu = false;
   if (it == knoten_.end()) {
     if (!anlegen) return nullptr;
-    ordner_beschreibbar(pfad);
-    pruefe({Op::anlegen, pfad});
-    it = knoten_.emplace(pfad, Knoten{std::make_shared<Bytes>()}).first;
-    schreibdatum_[it->second.bytes] = datum;
+    it = this->anlegen(pfad, vorbild);
     neu = true;
-    offene_eintraege_.push_back({pfad, it->second.bytes});
   }
   if (!it->second.bytes || it->second.kein_zugriff)
     throw Fehler(code::zugriff_verweigert, "kein Zugriff: " + pfad);
@@ -313,6 +337,32 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
   const std::string gefunden = it->first.substr(it->first.rfind('/') + 1);
   if (gefunden != pfad.substr(pfad.rfind('/') + 1)) datei->mit_schreibweise(gefunden);
   return datei;
+}
+
+std::unique_ptr<Datei> SpeicherPlattform::neu_anlegen(const std::string& pfad,
+                                                      const std::string& vorbild) {
+  if (finde(pfad) != knoten_.end()) {
+    pruefe({Op::anlegen, pfad});
+    return nullptr;
+  }
+  const auto it = anlegen(pfad, vorbild);
+  auto datei =
+      std::make_unique<SpeicherDatei>(*this, it->first, it->second.bytes, Zugriff::lesen_schreiben);
+  datei->als_angelegt();
+  return datei;
+}
+
+Prozesszustand SpeicherPlattform::zustand(const Prozess& p) {
+  if (p.nummer == prozess.nummer && p.kennung == prozess.kennung) return Prozesszustand::laeuft;
+  const auto it = prozesse.find(p.nummer);
+  if (it == prozesse.end()) return Prozesszustand::beendet;
+  if (it->second == "?") return Prozesszustand::unbekannt;
+  return it->second == p.kennung ? Prozesszustand::laeuft : Prozesszustand::beendet;
+}
+
+void SpeicherPlattform::schlafen(int millisekunden) {
+  pruefe({Op::schlafen, "", 0, static_cast<std::uint64_t>(millisekunden)});
+  geschlafen += millisekunden;
 }
 
 void SpeicherPlattform::ordner_beschreibbar(const std::string& datei) const {

@@ -30,6 +30,7 @@ enum class Op {
   verzeichnis_sichern,
   sperren,
   ausfuehren,
+  schlafen,
 };
 const char* opname(Op op);
 
@@ -88,6 +89,14 @@ class SpeicherPlattform : public Plattform {
   // When a file was last written. Files the run writes get the clock's date; those set up by
   // the test have none unless given here.
   void geschrieben(const std::string& pfad, Datum am);
+  // Owner, group and permissions, as one text ("4711:4711 0660"); a created file takes its
+  // model's, or its directory's where the model is missing ("" without a model).
+  void eigentum(const std::string& pfad, std::string e);
+  std::string eigentum_von(const std::string& pfad) const;
+  // The process of the runs, and the other processes of this machine with their kennung.
+  Prozess prozess{"speicher", 100, "boot1/1"};
+  std::map<std::uint64_t, std::string> prozesse;
+  int geschlafen = 0;  // milliseconds of every pause
   bool gibt(const std::string& pfad) const;
   const Bytes& inhalt(const std::string& pfad) const;
   std::map<std::string, Bytes> dateien() const;  // every file, by path
@@ -112,12 +121,22 @@ class SpeicherPlattform : public Plattform {
   std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
-                                 Schreibweise s = Schreibweise::beliebig) override;
+                                 Schreibweise s = Schreibweise::beliebig,
+                                 const std::string& vorbild = {}) override;
+  std::unique_ptr<Datei> neu_anlegen(const std::string& pfad,
+                                     const std::string& vorbild = {}) override;
   std::vector<std::string> eintraege(const std::string& verzeichnis) override;
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
   bool sperren(const std::string& verzeichnis, bool geteilt = false,
                const std::function<void()>& wartet = {}) override;
+  Prozess dieser_prozess() override { return prozess; }
+  // A process of this machine: prozess itself, or one of prozesse; "?" as its kennung is one
+  // the system cannot tell.
+  Prozesszustand zustand(const Prozess& p) override;
+  // Told to the hook as an operation (schlafen, its milliseconds as laenge), without passing
+  // any time: a test lets the other run end there.
+  void schlafen(int millisekunden) override;
   void ausfuehren(const std::string& programm) override;
   void anlegen_pruefen(const std::string& pfad) override;
   void loeschen_pruefen(const std::string& pfad, Schreibweise s) override;
@@ -136,7 +155,11 @@ class SpeicherPlattform : public Plattform {
     std::shared_ptr<Bytes> bytes;  // null for a directory
     bool nur_lesen = false;        // for a directory: no files may be added or removed
     bool kein_zugriff = false;
+    std::string eigentum = {};
   };
+  // A file created at pfad with the model.
+  std::map<std::string, Knoten>::iterator anlegen(const std::string& pfad,
+                                                  const std::string& vorbild);
   std::map<std::string, Knoten>::iterator finde(const std::string& pfad,
                                                 Schreibweise s = Schreibweise::beliebig);
   std::map<std::string, Knoten>::const_iterator finde(const std::string& pfad) const;
