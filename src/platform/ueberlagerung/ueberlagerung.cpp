@@ -85,7 +85,7 @@ class UeberlagerteDatei final : public Datei {
     if (zugriff_ == Zugriff::nur_schreiben) throw verweigert(name_, "Kein Lesezugriff auf");
     if (!inhalt_) return echt_->lesen(offset, puffer);
     const Ueberlagerung::Inhalt& in = *inhalt_;
-    if (offset >= in.laenge) return 0;
+    if (offset >= in.laenge || puffer.empty()) return 0;
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), in.laenge - offset));
     // First what remains of the real file, then what was written over it.
