@@ -77,9 +77,9 @@ std::string geoeffnet(Datei* d) {
   return text;
 }
 
-// The byte positions a due-date file is read and written at, on a file holding vorher:
-// appending, a gap behind the end that reads as zeros, what lies behind the end, a record
-// overwritten in place, a file made shorter and longer again. Returns what it then holds.
+// The byte positions a due-date file is read and written at, on a file holding s: appending,
+// a gap behind the end that reads as zeros, what lies behind the end, a record overwritten in
+// place, a file made shorter and longer again. Returns what it then holds.
 std::string bytepositionen(Datei& d, std::string s) {
   const std::size_t n = s.size();
   d.schreiben(n, std::string("abc"));
