@@ -1,16 +1,15 @@
-// The POSIX platform on the real file system. Every test works in a fresh directory of its
-// own; whatever changes process state (current directory, locks, exec, signals, user id) runs
-// in a forked child.
+// What only the POSIX platform does, on the real file system (the contract it shares with the
+// other platforms is plattform_vertrag_test.cpp). Every test works in a fresh directory of its
+// own; whatever changes process state (current directory, locks, exec, signals) runs in a
+// forked child.
 #if !defined(_WIN32)
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,13 +75,6 @@ Kind im_kind(const std::function<std::string()>& arbeit) {
   return kind;
 }
 
-// In the child: gives up root's rights, so that file permissions count. "" when that worked.
-std::string ohne_root_rechte() {
-  if (::geteuid() != 0) return "";
-  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return "kein-benutzerwechsel";
-  return "";
-}
-
 // The code of the Fehler that aktion throws, 0 when it throws none.
 int code_von(const std::function<void()>& aktion) {
   try {
@@ -112,11 +104,6 @@ class PosixPlattformTest : public ::testing::Test {
   void datei(const std::string& name, const std::string& inhalt = "") const {
     std::ofstream(pfad(name), std::ios::binary) << inhalt;
   }
-  std::string inhalt(Datei& d) const {
-    std::string text(d.laenge(), '\0');
-    text.resize(d.lesen(0, text));
-    return text;
-  }
   // A fresh, empty directory with the entries given: "NAME=content" a file, "NAME!" an empty
   // file without write permission, "NAME/" a directory.
   void neu_anfangen(const std::vector<std::string>& vorhanden) {
@@ -134,12 +121,6 @@ class PosixPlattformTest : public ::testing::Test {
         datei(e.substr(0, gleich), e.substr(gleich + 1));
       }
     }
-  }
-  std::vector<std::string> namen() const {
-    std::vector<std::string> n;
-    for (const auto& e : fs::directory_iterator(dir_)) n.push_back(e.path().filename().string());
-    std::sort(n.begin(), n.end());
-    return n;
   }
 
   std::string dir_;
@@ -175,93 +156,10 @@ TEST(Fehlercode, ZeileNenntDieUrsache) {
   }
 }
 
-struct OeffnenFall {
-  const char* was;
-  std::vector<std::string> vorhanden;  // see neu_anfangen()
-  std::string name;
-  bool anlegen;
-  std::string ergebnis;  // "inhalt=<content of the file opened>", "keine", "fehler=<code>"
-  std::vector<std::string> danach;
-  Schreibweise s = Schreibweise::beliebig;  // genau: a name read from the directory
-};
-
-TEST_F(PosixPlattformTest, OeffnetNamenOhneRuecksichtAufGrossKlein) {
-  const OeffnenFall faelle[] = {
-      {"fehlend: angelegt wie geschrieben", {}, "stam.DAT", true, "inhalt=", {"stam.DAT"}},
-      {"andere Schreibweise", {"STAM.DAT=abc"}, "stam.DAT", true, "inhalt=abc", {"STAM.DAT"}},
-      {"genaue Schreibweise zuerst",
-       {"STAM.DAT=gross", "stam.DAT=klein"},
-       "stam.DAT",
-       true,
-       "inhalt=klein",
-       {"STAM.DAT", "stam.DAT"}},
-      {"fehlend ohne anlegen", {}, "FL200305.DAT", false, "keine", {}},
-      {"andere Schreibweise ohne anlegen",
-       {"fl200305.dat=x"},
-       "FL200305.DAT",
-       false,
-       "inhalt=x",
-       {"fl200305.dat"}},
-      {"Verzeichnis", {"stam.DAT/"}, "stam.DAT", true, "fehler=75", {"stam.DAT"}},
-      {"Verzeichnis anders geschrieben",
-       {"STAM.DAT/"},
-       "stam.DAT",
-       true,
-       "fehler=75",
-       {"STAM.DAT"}},
-      {"Verzeichnis fehlt", {}, "fehlt/stam.DAT", true, "fehler=76", {}},
-      {"Verzeichnis fehlt, ohne anlegen", {}, "fehlt/stam.DAT", false, "fehler=76", {}},
-      {"Datei als Verzeichnis", {"x="}, "x/stam.DAT", true, "fehler=76", {"x"}},
-      {"genau: die andere Schreibweise ist eine andere Datei",
-       {"fl200305.dat=x"},
-       "FL200305.DAT",
-       false,
-       "keine",
-       {"fl200305.dat"},
-       Schreibweise::genau},
-      {"genau: angelegt wie geschrieben, neben der anderen",
-       {"fl200305.dat=x"},
-       "FL200305.DAT",
-       true,
-       "inhalt=",
-       {"FL200305.DAT", "fl200305.dat"},
-       Schreibweise::genau},
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.was);
-    neu_anfangen(f.vorhanden);
-    std::string ergebnis;
-    try {
-      const auto d = plattform_.oeffnen(pfad(f.name), f.anlegen, f.s);
-      ergebnis = d ? "inhalt=" + inhalt(*d) : "keine";
-      if (d) {
-        EXPECT_EQ(d->zugriff(), Zugriff::lesen_schreiben);
-      }
-    } catch (const Fehler& fehler) {
-      ergebnis = "fehler=" + std::to_string(fehler.code());
-    }
-    EXPECT_EQ(ergebnis, f.ergebnis);
-    EXPECT_EQ(namen(), f.danach);
-  }
-}
-
-TEST_F(PosixPlattformTest, DateiSchreibtUndLiestAnBytepositionen) {
+// What the contract of every platform leaves open: a closed file gives its descriptor back.
+TEST_F(PosixPlattformTest, GeschlosseneDateiGibtIhrenDeskriptorFrei) {
   auto d = plattform_.oeffnen(pfad("FL200305.DAT"), true);
-  const std::string satz = "abc";
-  d->schreiben(5, satz);
-  EXPECT_EQ(d->laenge(), 8u);
-  EXPECT_EQ(inhalt(*d), std::string("\0\0\0\0\0abc", 8));
-
-  char puffer[10];
-  EXPECT_EQ(d->lesen(6, puffer), 2u) << "beyond the end only what is there";
-  EXPECT_EQ(std::string(puffer, 2), "bc");
-  EXPECT_EQ(d->lesen(100, puffer), 0u);
-
-  d->kuerzen(2);
-  d->sichern();
   d->schliessen();
-  d->schliessen();
-  EXPECT_EQ(fs::file_size(pfad("FL200305.DAT")), 2u);
   EXPECT_NE(code_von([&] { d->laenge(); }), 0) << "closed";
 }
 
@@ -270,79 +168,6 @@ TEST_F(PosixPlattformTest, VolleSchreibzielePlatteVoll) {
   auto d = plattform_.oeffnen("/dev/full", false);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(code_von([&] { d->schreiben(0, std::string(358, 'x')); }), 61);
-}
-
-// File permissions do not bind root, so the child gives up root's rights first; where it
-// cannot (no CAP_SETUID), the test is skipped.
-TEST_F(PosixPlattformTest, FaelltBeiVerweigertemZugriffAufWenigerZurueck) {
-  struct Fall {
-    fs::perms rechte;
-    std::string ergebnis;
-  };
-  using P = fs::perms;
-  const Fall faelle[] = {
-      {P::owner_read | P::group_read | P::others_read, "nur_lesen lesen=0 schreiben=75"},
-      {P::owner_write | P::group_write | P::others_write, "nur_schreiben lesen=75 schreiben=0"},
-      {P::none, "fehler=75"},
-      {P::all, "lesen_schreiben lesen=0 schreiben=0"},
-  };
-  fs::permissions(dir_, P::all);
-  const std::map<Zugriff, std::string> zugriffe = {{Zugriff::lesen_schreiben, "lesen_schreiben"},
-                                                   {Zugriff::nur_schreiben, "nur_schreiben"},
-                                                   {Zugriff::nur_lesen, "nur_lesen"}};
-  for (const auto& f : faelle) {
-    datei("stam.DAT", "satz");
-    fs::permissions(pfad("stam.DAT"), f.rechte);
-    const Kind kind = im_kind([&]() -> std::string {
-      if (auto nein = ohne_root_rechte(); !nein.empty()) return nein;
-      auto d = plattform_.oeffnen(pfad("stam.DAT"), true);
-      char puffer[4];
-      const int lesen = code_von([&] { d->lesen(0, puffer); });
-      const int schreiben = code_von([&] { d->schreiben(0, std::string("neu")); });
-      return zugriffe.at(d->zugriff()) + " lesen=" + std::to_string(lesen) +
-             " schreiben=" + std::to_string(schreiben);
-    });
-    if (kind.ausgabe == "kein-benutzerwechsel") FAEL_UEBERSPRINGEN("cannot drop root's rights");
-    EXPECT_EQ(kind.ausgabe, f.ergebnis);
-    fs::remove(pfad("stam.DAT"));
-  }
-}
-
-struct LoeschenFall {
-  const char* was;
-  std::vector<std::string> vorhanden;  // see neu_anfangen()
-  std::string name;
-  int code;
-  std::vector<std::string> danach;
-  Schreibweise s = Schreibweise::beliebig;
-};
-
-TEST_F(PosixPlattformTest, LoeschtNamenOhneRuecksichtAufGrossKlein) {
-  const LoeschenFall faelle[] = {
-      {"genaue Schreibweise", {"FL200305.DAT=", "stam.DAT="}, "FL200305.DAT", 0, {"stam.DAT"}},
-      {"andere Schreibweise", {"FL200305.DAT="}, "fl200305.Dat", 0, {}},
-      {"von zweien die genaue",
-       {"FL200305.DAT=", "fl200305.dat="},
-       "fl200305.dat",
-       0,
-       {"FL200305.DAT"}},
-      {"Datei fehlt", {"FL200304.DAT="}, "FL200305.DAT", 53, {"FL200304.DAT"}},
-      {"Verzeichnis fehlt", {}, "fehlt/FL200305.DAT", 76, {}},
-      {"ein Verzeichnis", {"FL200305.DAT/"}, "fl200305.dat", 75, {"FL200305.DAT"}},
-      {"schreibgeschuetzt", {"FL200305.DAT!"}, "FL200305.DAT", 75, {"FL200305.DAT"}},
-      {"genau: die andere Schreibweise bleibt",
-       {"fl200305.dat="},
-       "FL200305.DAT",
-       53,
-       {"fl200305.dat"},
-       Schreibweise::genau},
-  };
-  for (const auto& f : faelle) {
-    SCOPED_TRACE(f.was);
-    neu_anfangen(f.vorhanden);
-    EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad(f.name), f.s); }), f.code);
-    EXPECT_EQ(namen(), f.danach);
-  }
 }
 
 // Created only where there is no file of the name: what the lock file relies on.
@@ -442,16 +267,6 @@ TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
   ::waitpid(zombie, nullptr, 0);
 }
 
-TEST_F(PosixPlattformTest, EintraegeNennenAlleNamenOhnePunkte) {
-  datei("a.DAT");
-  datei("B.DAT");
-  fs::create_directory(pfad("sub"));
-  const std::vector<std::string> erwartet = {"B.DAT", "a.DAT", "sub"};
-  EXPECT_EQ(plattform_.eintraege(dir_), erwartet);
-  EXPECT_EQ(plattform_.eintraege(dir_ + "/"), erwartet);
-  EXPECT_EQ(code_von([&] { plattform_.eintraege(pfad("fehlt")); }), 76);
-}
-
 TEST_F(PosixPlattformTest, VerzeichnisSichern) {
   EXPECT_EQ(code_von([&] { plattform_.verzeichnis_sichern(dir_); }), 0);
   EXPECT_EQ(code_von([&] { plattform_.verzeichnis_sichern(pfad("fehlt")); }), 76);
@@ -479,8 +294,6 @@ TEST_F(PosixPlattformTest, ArbeitsverzeichnisOhneTrennerAmEnde) {
   }
 }
 
-// Two runs on one directory: the second waits until the first has ended. Each child reports
-// its steps through the shared pipe; the order of the reports is the evidence, no clock is.
 // A standard descriptor the caller closed is taken before any data file could be: a message
 // meant for it must never land in a file, and writing to it still fails.
 TEST_F(PosixPlattformTest, GeschlosseneStandardausgabeNimmtKeineDatei) {
@@ -501,70 +314,6 @@ TEST_F(PosixPlattformTest, GeschlosseneStandardausgabeNimmtKeineDatei) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(fs::file_size(pfad("stam.DAT")), 0u);
-}
-
-TEST_F(PosixPlattformTest, SperreWartetAufDasEndeDesAnderenLaufs) {
-  int ereignisse[2];
-  int freigabe[2];
-  ASSERT_EQ(::pipe(ereignisse), 0);
-  ASSERT_EQ(::pipe(freigabe), 0);
-  auto melden = [&](char c) { return ::write(ereignisse[1], &c, 1) == 1; };
-  auto lauf = [&](const std::function<void()>& nach_sperre, char vorher, char nachher) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::alarm(20);
-      ::close(ereignisse[0]);
-      ::close(freigabe[1]);
-      melden(vorher);
-      try {
-        plattform_.sperren(dir_);
-      } catch (...) {
-        ::_exit(2);
-      }
-      melden(nachher);
-      nach_sperre();
-      ::_exit(0);
-    }
-    return pid;
-  };
-  auto naechstes = [&]() {
-    pollfd p{ereignisse[0], POLLIN, 0};
-    char c = '-';
-    if (::poll(&p, 1, 20'000) == 1 && ::read(ereignisse[0], &c, 1) == 1) return c;
-    return '-';  // nothing within 20 seconds
-  };
-
-  // First run: takes the lock, then holds it until the test lets it go and reports 'e' as its
-  // last act before ending.
-  const pid_t erster = lauf(
-      [&] {
-        char c;
-        if (::read(freigabe[0], &c, 1) != 1) ::_exit(3);
-        melden('e');
-      },
-      'a', 'A');
-  std::string folge;
-  folge += naechstes();
-  folge += naechstes();
-  ASSERT_EQ(folge, "aA");
-
-  const pid_t zweiter = lauf([] {}, 'b', 'B');
-  folge += naechstes();
-  ASSERT_EQ(folge, "aAb");
-  ::usleep(100'000);  // give the second run the chance to pass the lock wrongly
-  ASSERT_EQ(::write(freigabe[1], "x", 1), 1);
-  folge += naechstes();
-  folge += naechstes();
-  EXPECT_EQ(folge, "aAbeB");
-
-  int status = 0;
-  ::waitpid(erster, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::waitpid(zweiter, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {ereignisse[0], ereignisse[1], freigabe[0], freigabe[1]}) ::close(fd);
-  EXPECT_TRUE(namen().empty()) << "the lock leaves no file";
 }
 
 TEST_F(PosixPlattformTest, ZweiteSperreImSelbenProzessWartetNicht) {

@@ -1,5 +1,7 @@
-// The Windows platform on the real file system, the console screen, and the built program
-// started as a process. Every test works in a fresh directory of its own.
+// What only the Windows platform does (the contract it shares with the other platforms is
+// plattform_vertrag_test.cpp): the drive letter, other programs' hold on files, the console
+// screen, and the built program started as a process. Every test works in a fresh directory of
+// its own.
 #if defined(_WIN32)
 
 #include <share.h>
@@ -124,11 +126,6 @@ class Win32PlattformTest : public ::testing::Test {
   void datei(const std::string& name, const std::string& inhalt = "") const {
     std::ofstream(dir_ / name, std::ios::binary) << inhalt;
   }
-  std::string inhalt(Datei& d) const {
-    std::string text(d.laenge(), '\0');
-    text.resize(d.lesen(0, text));
-    return text;
-  }
 
   const fs::path anfang_ = fs::current_path();
   fs::path dir_;
@@ -198,58 +195,11 @@ TEST_F(Win32PlattformTest, ArbeitsverzeichnisMitLaufwerkOhneTrennerAmEnde) {
   }
 }
 
-TEST_F(Win32PlattformTest, OeffnetUndLoeschtOhneRuecksichtAufGrossKlein) {
-  EXPECT_EQ(plattform_.oeffnen(pfad("stam.DAT"), false), nullptr) << "missing, not created";
-  EXPECT_TRUE(plattform_.eintraege(dir_.string()).empty());
-
-  auto neu = plattform_.oeffnen(pfad("Stam.dat"), true);
-  ASSERT_NE(neu, nullptr);
-  EXPECT_EQ(neu->zugriff(), Zugriff::lesen_schreiben);
-  neu->schreiben(0, std::string("Kopfsatz"));
-  neu->schliessen();
-  EXPECT_EQ(plattform_.eintraege(dir_.string()), std::vector<std::string>{"Stam.dat"})
-      << "created under the name as given";
-
-  for (const std::string name : {"STAM.DAT", "stam.DAT", "Stam.dat"}) {
-    auto d = plattform_.oeffnen(pfad(name), true);
-    ASSERT_NE(d, nullptr) << name;
-    EXPECT_EQ(inhalt(*d), "Kopfsatz") << name;
-    // Which spelling the name found, for the reports: "" when it is the one asked for.
-    EXPECT_EQ(d->andere_schreibweise(), name == "Stam.dat" ? "" : "Stam.dat") << name;
-  }
-  EXPECT_EQ(plattform_.eintraege(dir_.string() + "\\"), std::vector<std::string>{"Stam.dat"});
-  plattform_.loeschen(pfad("STAM.dat"));
-  EXPECT_TRUE(plattform_.eintraege(dir_.string()).empty());
-}
-
-TEST_F(Win32PlattformTest, DateiSchreibtUndLiestAnBytepositionen) {
-  auto d = plattform_.oeffnen(pfad("FL200305.DAT"), true);
-  ASSERT_NE(d, nullptr);
-  d->schreiben(0, std::string("abc"));
-  d->schreiben(10, std::string("xyz"));  // behind the end: the gap reads as zeros
-  EXPECT_EQ(d->laenge(), 13u);
-  EXPECT_EQ(inhalt(*d), std::string("abc\0\0\0\0\0\0\0xyz", 13));
-  std::string puffer(5, '-');
-  EXPECT_EQ(d->lesen(11, puffer), 2u) << "fewer only at the end";
-  EXPECT_EQ(puffer.substr(0, 2), "yz");
-  EXPECT_EQ(d->lesen(100, puffer), 0u);
-  d->schreiben(1, std::string("B"));
-  d->kuerzen(5);
-  d->sichern();
-  EXPECT_EQ(inhalt(*d), std::string("aBc\0\0", 5));
-  d->schliessen();
-  d->schliessen();
-  EXPECT_EQ(lies(dir_ / "FL200305.DAT"), std::string("aBc\0\0", 5));
-}
-
-TEST_F(Win32PlattformTest, FehlschlaegeMitIhrenCodes) {
-  fs::create_directory(dir_ / "FL200301.DAT");
-  datei("FL200302.DAT", "x");
-  fs::permissions(dir_ / "FL200302.DAT", fs::perms::owner_write, fs::perm_options::remove);
+// Another program that holds a file: without sharing it, the file cannot be opened; while it
+// has it open, it cannot be deleted. Both are 70, as on the PC.
+TEST_F(Win32PlattformTest, DateiEinesAnderenProgramms) {
   datei("FL200303.DAT", "x");
   datei("FL200304.DAT", "x");
-  // Another program holds FL200303.DAT without sharing it, FL200304.DAT without letting it be
-  // deleted.
   std::FILE* exklusiv = _fsopen(pfad("FL200303.DAT").c_str(), "r+b", _SH_DENYRW);
   std::FILE* offen = _fsopen(pfad("FL200304.DAT").c_str(), "r+b", _SH_DENYNO);
   ASSERT_NE(exklusiv, nullptr);
@@ -314,18 +264,11 @@ TEST_F(Win32PlattformTest, NeuAnlegenUndZustandEinesProzesses) {
   EXPECT_EQ(plattform_.zustand({ich.rechner, 0xFFFFFFF0u, ich.kennung}), Prozesszustand::beendet);
 }
 
-TEST_F(Win32PlattformTest, SchreibgeschuetzteDateiWirdNurGelesen) {
-  datei("stam.DAT", "Kopfsatz");
-  fs::permissions(dir_ / "stam.DAT", fs::perms::owner_write, fs::perm_options::remove);
-  auto d = plattform_.oeffnen(pfad("stam.DAT"), true);
-  ASSERT_NE(d, nullptr);
-  if (d->zugriff() == Zugriff::lesen_schreiben)
-    FAEL_UEBERSPRINGEN("the read-only attribute does not hold for this user (Wine run by root)");
-  EXPECT_EQ(d->zugriff(), Zugriff::nur_lesen);
-  EXPECT_EQ(inhalt(*d), "Kopfsatz");
-  EXPECT_EQ(code_von([&] { d->schreiben(0, std::string("x")); }), 75);
-  EXPECT_EQ(code_von([&] { d->kuerzen(0); }), 75);
-  EXPECT_EQ(lies(dir_ / "stam.DAT"), "Kopfsatz");
+  EXPECT_EQ(code_von([&] { plattform_.oeffnen(pfad("FL200303.DAT"), true); }), 70);
+  EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad("FL200304.DAT")); }), 70);
+  std::fclose(exklusiv);
+  std::fclose(offen);
+  EXPECT_TRUE(fs::exists(dir_ / "FL200303.DAT") && fs::exists(dir_ / "FL200304.DAT"));
 }
 
 // The built program, run in the test's directory with its screen output captured.

@@ -60,13 +60,22 @@ Fehler verweigert(const std::string& name, const char* was) {
   return Fehler(code::zugriff_verweigert, std::string(was) + " " + name);
 }
 
+// Nothing outside the data directory is kept aside, so no change there can be shown.
+Fehler ausserhalb(const char* was, const std::string& pfad) {
+  return Fehler(code::unbekannt, std::string(was) + " außerhalb des Datenverzeichnisses: " + pfad);
+}
+
 }  // namespace
 
 class UeberlagerteDatei final : public Datei {
  public:
   UeberlagerteDatei(Ueberlagerung& u, std::string name, std::unique_ptr<Datei> echt,
-                    std::shared_ptr<Ueberlagerung::Inhalt> inhalt)
-      : u_(u), name_(std::move(name)), echt_(std::move(echt)), inhalt_(std::move(inhalt)) {
+                    std::shared_ptr<Ueberlagerung::Inhalt> inhalt, bool ausserhalb = false)
+      : u_(u),
+        name_(std::move(name)),
+        echt_(std::move(echt)),
+        inhalt_(std::move(inhalt)),
+        ausserhalb_(ausserhalb) {
     zugriff_ = inhalt_ ? inhalt_->zugriff : echt_->zugriff();
   }
 
@@ -76,7 +85,7 @@ class UeberlagerteDatei final : public Datei {
     if (zugriff_ == Zugriff::nur_schreiben) throw verweigert(name_, "Kein Lesezugriff auf");
     if (!inhalt_) return echt_->lesen(offset, puffer);
     const Ueberlagerung::Inhalt& in = *inhalt_;
-    if (offset >= in.laenge) return 0;
+    if (offset >= in.laenge || puffer.empty()) return 0;
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(puffer.size(), in.laenge - offset));
     // First what remains of the real file, then what was written over it.
@@ -130,6 +139,7 @@ class UeberlagerteDatei final : public Datei {
   }
   // The file's own content from the first change on; the real file stays as it is.
   Ueberlagerung::Inhalt& inhalt() {
+    if (ausserhalb_) throw ausserhalb("schreiben", name_);
     if (!inhalt_) {
       auto neu = std::make_shared<Ueberlagerung::Inhalt>();
       neu->echter_pfad = u_.verzeichnis_ + name_;
@@ -145,6 +155,7 @@ class UeberlagerteDatei final : public Datei {
   std::unique_ptr<Datei> echt_;
   std::shared_ptr<Ueberlagerung::Inhalt> inhalt_;
   Zugriff zugriff_;
+  bool ausserhalb_;  // name_ is then the whole path
 };
 
 // The scratch file is the preview's own: that it fails says nothing about the run.
@@ -201,9 +212,12 @@ std::unique_ptr<Datei> Ueberlagerung::oeffnen(const std::string& pfad, bool anle
   std::string name;
   if (!im_verzeichnis(pfad, name)) {
     auto echt = echt_.oeffnen(pfad, false, s);
-    if (!echt && anlegen) echt_.anlegen_pruefen(pfad);  // nothing outside is ever created
+    if (!echt && anlegen) {
+      echt_.anlegen_pruefen(pfad);  // the failure the creation would meet comes first
+      throw ausserhalb("anlegen", pfad);
+    }
     if (!echt) return nullptr;
-    return std::make_unique<UeberlagerteDatei>(*this, pfad, std::move(echt), nullptr);
+    return std::make_unique<UeberlagerteDatei>(*this, pfad, std::move(echt), nullptr, true);
   }
   const std::string vorhanden = aufloesen(name, s);
   if (!vorhanden.empty()) {
@@ -262,7 +276,9 @@ std::unique_ptr<Datei> Ueberlagerung::neu_anlegen(const std::string& pfad, const
 }
 
 std::vector<std::string> Ueberlagerung::eintraege(const std::string& verzeichnis) {
-  if (verzeichnis != verzeichnis_) return echt_.eintraege(verzeichnis);
+  // The data directory, named with its separator at the end or without.
+  if (verzeichnis != verzeichnis_ && verzeichnis + echt_.trenner() != verzeichnis_)
+    return echt_.eintraege(verzeichnis);
   namen_laden();
   return {namen_.begin(), namen_.end()};
 }
@@ -270,7 +286,7 @@ std::vector<std::string> Ueberlagerung::eintraege(const std::string& verzeichnis
 void Ueberlagerung::loeschen(const std::string& pfad, Schreibweise s) {
   loeschen_pruefen(pfad, s);
   std::string name;
-  im_verzeichnis(pfad, name);
+  if (!im_verzeichnis(pfad, name)) throw ausserhalb("loeschen", pfad);
   const std::string vorhanden = aufloesen(name, s);
   const auto it = inhalt_.find(vorhanden);
   if (it == inhalt_.end() || !it->second->echter_pfad.empty()) frei_geworden_.insert(vorhanden);

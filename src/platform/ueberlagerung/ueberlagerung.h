@@ -6,8 +6,10 @@
 // it can be known beforehand (a file that may not be written or deleted, a directory files may
 // not be created in, a main menu that cannot be started).
 //
-// Only the data directory given is overlaid; the run touches no other. Its names resolve as on
-// POSIX: the name as spelled, else the first other spelling in sorted order.
+// Only the data directory given is overlaid; the run touches no other. Elsewhere files are read
+// as they are, and a change (creating, writing, deleting) fails with 99, since nothing of it
+// would be kept. Its names resolve as on POSIX: the name as spelled, else the first other
+// spelling in sorted order.
 #include <map>
 #include <memory>
 #include <set>
@@ -77,7 +79,7 @@ class Ueberlagerung final : public Plattform {
  private:
   // The name as it stands in the directory, or "" when there is none.
   std::string aufloesen(const std::string& name, Schreibweise s);
-  // The data directory's part of a path, or nullptr for a path elsewhere.
+  // Whether the path names an entry of the data directory, and then its name there.
   bool im_verzeichnis(const std::string& pfad, std::string& name) const;
   void namen_laden();
   // A file the run creates, kept aside from the start.

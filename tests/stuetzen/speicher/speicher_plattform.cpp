@@ -325,7 +325,11 @@ std::unique_ptr<Datei> SpeicherPlattform::oeffnen(const std::string& pfad, bool 
   auto it = finde(pfad, s);
   bool neu = false;
   if (it == knoten_.end()) {
-    if (!anlegen) return nullptr;
+    if (!anlegen) {
+      // As on the real systems, a missing directory is 76 also without anlegen.
+      if (!ordner_da(elternpfad(pfad))) throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + pfad);
+      return nullptr;
+    }
     it = this->anlegen(pfad, vorbild);
     neu = true;
   }
@@ -395,6 +399,8 @@ std::vector<std::string> SpeicherPlattform::eintraege(const std::string& verz) {
 std::map<std::string, SpeicherPlattform::Knoten>::iterator SpeicherPlattform::loeschbar(
     const std::string& pfad, Schreibweise s) {
   auto it = finde(pfad, s);
+  if (it == knoten_.end() && !ordner_da(elternpfad(pfad)))
+    throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + pfad);
   if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + pfad);
   if (!it->second.bytes || it->second.nur_lesen)
     throw Fehler(code::zugriff_verweigert, "nicht loeschbar: " + pfad);
@@ -449,6 +455,7 @@ void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
 
 bool SpeicherPlattform::sperren(const std::string& verz, bool, const std::function<void()>&) {
   pruefe({Op::sperren, verz});
+  if (!ordner_da(verz)) throw Fehler(code::pfad_fehlt, "Pfad fehlt: " + verz);
   return true;
 }
 
