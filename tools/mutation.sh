@@ -163,7 +163,6 @@ datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (zuletzt && tageszahl(
 datum-voraus-ohne-monatsdateien|src/reorg/datumsabgleich.cpp|  if (monate.front().first >= fenster.jetztmon) return;|
 kopie-immer-geloescht|src/reorg/kopien.cpp|      if (!gleiche_bytes(dv, namen[0], namen[i])) continue;|
 kopie-nie-geloescht|src/reorg/kopien.cpp|      if (!gleiche_bytes(dv, namen[0], namen[i])) continue;|      continue;
-kopie-loeschung-nicht-gesichert|src/reorg/kopien.cpp|  if (geloescht) dv.sichern();|
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
 zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.offen() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
 zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|  if (hinten != offen) return {};|  return {};

@@ -26,17 +26,16 @@ void kopien_entfernen(Datenverzeichnis& dv, const Planfenster& fenster, Bericht&
   std::map<double, std::vector<std::string>> monate;
   for (std::string& name : altdateien(dv.eintraege(), fenster.schlussmon + 1))
     monate[monat_aus_name(name)].push_back(std::move(name));
-  bool geloescht = false;
   for (const auto& [monat, namen] : monate) {
     for (std::size_t i = 1; i < namen.size(); ++i) {
       if (!gleiche_bytes(dv, namen[0], namen[i])) continue;
       dv.loeschen(namen[i], Schreibweise::genau);
       bericht.kopie_geloescht(namen[i], namen[0]);
-      geloescht = true;
     }
   }
-  // Before the first spelling changes: a copy brought back by a power loss would then differ.
-  if (geloescht) dv.sichern();
+  // A copy brought back by a power loss would differ once the first spelling changed: the
+  // directory is made durable before that, by planning before its first append to a file and
+  // by the journal before anything is carried.
 }
 
 }  // namespace fael

@@ -16,7 +16,7 @@ namespace fael {
 bool gleiche_bytes(Datenverzeichnis& dv, const std::string& a, const std::string& b);
 
 // Deletes every further spelling of a month from January 1999 to the end of the window whose
-// bytes are those of the first (the usual spelling first), and makes the deletions durable.
+// bytes are those of the first (the usual spelling first).
 void kopien_entfernen(Datenverzeichnis& dv, const Planfenster& fenster, Bericht& bericht);
 
 }  // namespace fael
