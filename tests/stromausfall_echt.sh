@@ -281,7 +281,11 @@ while [ $# -gt 0 ]; do
     --dateisysteme) dateisysteme=$2 && shift 2 ;;
     --arten) arten=$2 && shift 2 ;;
     --szenarien) szenarien=$2 && shift 2 ;;
-    --jobs) jobs=$2 && shift 2 ;;
+    --jobs)
+      [[ $2 =~ ^[1-9][0-9]*$ ]] ||
+        { echo "stromausfall_echt.sh: --jobs braucht eine Zahl ab 1" >&2 && exit 2; }
+      jobs=$2 && shift 2
+      ;;
     --stelle) einzeln=("$2" "$3" "$4" "$5" "$6") && shift 6 ;;
     --behalten) behalten=$(realpath -m "$2") && shift 2 ;;
     --protokoll) protokolldatei=$(realpath -m "$2") && shift 2 ;;
