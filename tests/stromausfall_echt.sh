@@ -24,12 +24,40 @@
 # The runs have a fixed date (22.12.2026, faketime) and the scenarios are fixed (faelszenario,
 # beispiel --heute 2026-12-22): the figures printed at the end do not depend on the day.
 #
+# What this test proves, and what it cannot. It proves the promise about the data: after a
+# power loss at any of these points, on ext4, xfs and btrfs, the next run leaves exactly the
+# files of one undisturbed run: no open record lost, doubled or made of zero bytes, and a
+# journal that can be finished does not end with 90. It cannot prove that a flush happened: a
+# missing flush mostly leaves a state the next run repairs anyway (planned records that never
+# reached the disk are planned again, zero bytes at the end are no records), and whether
+# unflushed data reached the device depends on the file system's own writeback; faults that
+# dropped the flushes of planning, the journal's flush before its recovery, or the zero-tail
+# search killed none of its stops. That each flush happens, in the run's order, is proven by
+# Absturz.SichertInDerRichtigenReihenfolge (the built program under strace, the only test that
+# sees a missing fsync of the real platform), Absturz.FehlerDesKernelsBeiJedemSystemaufruf (a
+# failing fsync ends the run with its code), and the in-memory models, which keep exactly what
+# was flushed (Stromausfall.*, among them NachEinemAbbruchImFolgelauf for what a killed run
+# left unflushed and NachDemLaufBleibtDasErgebnis for a power loss right after a run). The
+# zero-tail rule at its edges is tested by Dateien.NullbytesAmEndeUeberBlockgrenzenHinweg and
+# Unterbrechung.NullbytesStattDerSaetzeEinesAnhaengens.
+#
+# Each file system with its scenario is made once (mkfs, the files written, unmounted) and
+# kept as a sparse image; every stop starts on a copy of it, byte for byte the fresh file
+# system (btrfs copies get a file-system id of their own, xfs copies are mounted with nouuid,
+# since copies of one image are mounted side by side). The stops run in one pool of workers,
+# each with one loop device at a time. A stop of kind b mostly sleeps, so the pool does not
+# follow the number of cores: it has --jobs workers (32), fewer where fewer loop devices can
+# be attached or the memory for two images per worker is not there. The xfs log worker's
+# interval is the whole kernel's, so the xfs stops run one kind after the other, each time
+# beside the other file systems' stops of the other kind: the stops that sleep share the pool
+# with those that work.
+#
 # Usage:
 #   stromausfall_echt.sh FAELREORG FAELSZENARIO BEISPIEL [--dateisysteme "ext4 xfs btrfs"]
 #       [--arten "a b"] [--szenarien "NAME..."] [--jobs N] [--protokoll DATEI]
 #   stromausfall_echt.sh FAELREORG FAELSZENARIO BEISPIEL --stelle FS ART SZENARIO AUFRUF NR
 #       [--behalten VERZEICHNIS]
-# The first runs every stop (in parallel, N jobs, one loop device each; --protokoll writes
+# The first runs every stop (at most N at once, one loop device each; --protokoll writes
 # every failed stop in full to DATEI). The second repeats one stop by hand (AUFRUF NR as in
 # the list of failed stops, "ende 0" for the power loss after a whole run) and shows the
 # files after the power loss and after the next run; with --behalten the images stay in
@@ -54,7 +82,8 @@ streng=${FAEL_STRENG:-0}
 dateisysteme="ext4 xfs btrfs"
 arten="a b"
 szenarien="beispiel reste altreste namensvarianten protokoll_angehaengt protokoll_geloescht"
-jobs=$(nproc)
+# Stops at once: those of kind b sleep WARTEN seconds each, so this does not follow the cores.
+jobs=32
 
 # Journals left by an earlier interruption: the scenario, a run on it stopped on an
 # ordinary directory by SIGKILL before the given system call.
@@ -85,22 +114,27 @@ mkfs_fuer() {
   esac
 }
 
+# Mount options of a stop's run (kind a or b) and of the mount after the power loss (-): xfs
+# refuses a second mount of a file-system id without nouuid, and every copy of one image has
+# the same.
 optionen() {
   case $1:$2 in
     ext4:a) echo commit=600 ;;
     ext4:b) echo commit=1 ;;
     btrfs:a) echo commit=300 ;;
     btrfs:b) echo commit=1 ;;
-    xfs:*) echo defaults ;; # the log worker's interval is the sysctl below
+    xfs:*) echo nouuid ;; # the log worker's interval is the sysctl below
+    *:-) echo defaults ;;
   esac
 }
 xfs_intervall() { case $1 in a) echo 720000 ;; b) echo 100 ;; esac; }
 
 # The program in the current directory on the fixed date, under strace with the given
-# options; its exit status (1 when it was killed). The faketime wrapper outlives a killed
-# program and removes the shared memory of libfaketime after it. It names that memory by its
-# process id; what other killed wrappers on this machine left behind is removed first, or a
-# reused process id would meet it ("sem_open: File exists").
+# options, without it when there are none (strace stops the program at each of its calls even
+# when it traces none); its exit status (1 when it was killed). The faketime wrapper outlives
+# a killed program and removes the shared memory of libfaketime after it. It names that memory
+# by its process id; what other killed wrappers on this machine left behind is removed first,
+# or a reused process id would meet it ("sem_open: File exists").
 faketime_reste_entfernen() {
   local datei pid
   for datei in /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
@@ -111,7 +145,9 @@ faketime_reste_entfernen() {
 }
 lauf() {
   faketime_reste_entfernen
-  TZ=UTC faketime "$heute" strace "$@" "$reorg" > /dev/null 2> "${lauffehler:-/dev/null}"
+  local verfolgt=(strace "$@")
+  [ $# -gt 0 ] || verfolgt=()
+  TZ=UTC faketime "$heute" "${verfolgt[@]}" "$reorg" > /dev/null 2> "${lauffehler:-/dev/null}"
 }
 # Stopped by SIGKILL just before the NR-th call of AUFRUF; "ende 0" runs to the end. A
 # negative NR counts from the last call (-1 the last), as an uninterrupted run on a copy of
@@ -119,7 +155,7 @@ lauf() {
 lauf_bis() {
   local nr=$2
   if [ "$1" = ende ]; then
-    lauf -o /dev/null -e trace=none
+    lauf
     return
   fi
   if [ "$nr" -lt 0 ]; then
@@ -169,6 +205,14 @@ frisches_dateisystem() { # FS IMAGE DIR
   rmdir "$mnt"
 }
 
+# IMAGE: a copy of the scenario's fresh file system, sparse as it is. A btrfs copy gets a new
+# file-system id: btrfs takes devices with one id for one file system, and the other workers
+# have copies of the same image mounted.
+kopie_der_vorlage() { # FS SZENARIO IMAGE
+  cp --sparse=always "$arbeit/vorlagen/$1.$2.img" "$3" || return 1
+  [ "$1" != btrfs ] || btrfstune -f -u "$3" > /dev/null
+}
+
 # ---------------------------------------------------------------------------------------
 # One stop. Prints "ok", or "fehler: ..." and what the files held after the power loss and
 # how the next run's files differ from those of an undisturbed run.
@@ -176,8 +220,8 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   local fs=$1 art=$2 szenario=$3 aufruf=$4 nr=$5 ort=$6
   local mnt=$ort/mnt dev status
   mkdir -p "$mnt"
-  frisches_dateisystem "$fs" "$ort/platte.img" "$arbeit/szenarien/$szenario" ||
-    { echo "fehler: kein frisches $fs"; return; }
+  kopie_der_vorlage "$fs" "$szenario" "$ort/platte.img" ||
+    { echo "fehler: keine Kopie des frischen $fs"; return; }
   dev=$(anbinden "$ort/platte.img") || { echo "fehler: kein Loop-Gerät"; return; }
   mount -o "$(optionen "$fs" "$art")" "$dev" "$mnt" ||
     { abbinden "$fs" "$dev"; echo "fehler: $fs nicht einhängbar"; return; }
@@ -198,7 +242,7 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   [ -n "${behalten:-}" ] && cp --sparse=always "$ort/ausfall.img" "$ort/ausfall-unberuehrt.img"
 
   dev=$(anbinden "$ort/ausfall.img") || { echo "fehler: kein Loop-Gerät"; return; }
-  if ! mount "$dev" "$mnt" 2> "$ort/mount.txt"; then
+  if ! mount -o "$(optionen "$fs" -)" "$dev" "$mnt" 2> "$ort/mount.txt"; then
     abbinden "$fs" "$dev"
     echo "fehler: nach dem Ausfall nicht einhängbar: $(cat "$ort/mount.txt")"
     return
@@ -208,7 +252,7 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   local festgeschrieben=1
   [ "$art" = b ] && [ ! -e "$mnt/nach_dem_abbruch" ] && festgeschrieben=
   vorher=$("$szenario_werkzeug" zeige "$mnt/daten")
-  (cd "$mnt/daten" && lauffehler="$ort/nachher.txt" lauf -o /dev/null -e trace=none)
+  (cd "$mnt/daten" && lauffehler="$ort/nachher.txt" lauf)
   nachher=$?
   unterschied=$("$szenario_werkzeug" vergleiche "$mnt/daten" "$arbeit/soll/$fs/$szenario")
   gleich=$?
@@ -256,7 +300,11 @@ while [ $# -gt 0 ]; do
     --dateisysteme) dateisysteme=$2 && shift 2 ;;
     --arten) arten=$2 && shift 2 ;;
     --szenarien) szenarien=$2 && shift 2 ;;
-    --jobs) jobs=$2 && shift 2 ;;
+    --jobs)
+      [[ $2 =~ ^[1-9][0-9]*$ ]] ||
+        { echo "stromausfall_echt.sh: --jobs braucht eine Zahl ab 1" >&2 && exit 2; }
+      jobs=$2 && shift 2
+      ;;
     --stelle) einzeln=("$2" "$3" "$4" "$5" "$6") && shift 6 ;;
     --behalten) behalten=$(realpath -m "$2") && shift 2 ;;
     --protokoll) protokolldatei=$(realpath -m "$2") && shift 2 ;;
@@ -382,20 +430,24 @@ for name in $szenarien; do
   anlegen "$name" "$arbeit/szenarien/$name" || exit 1
   mkdir -p "$arbeit/soll/gewoehnlich"
   cp -a "$arbeit/szenarien/$name" "$arbeit/soll/gewoehnlich/$name"
-  (cd "$arbeit/soll/gewoehnlich/$name" && lauf -o /dev/null -e trace=none) ||
+  (cd "$arbeit/soll/gewoehnlich/$name" && lauf) ||
     { echo "$name: ungestörter Lauf scheitert" >&2 && exit 1; }
 done
 
-# On each file system: the uninterrupted run, traced; its files are what every stop must
-# lead to, its calls the stops.
+# On each file system: the fresh file system with the scenario, kept as the image every stop
+# copies (sparse: xfs writes its whole log at mkfs); the uninterrupted run on a copy, traced;
+# its files are what every stop must lead to, its calls the stops.
 stellenliste=$arbeit/stellen.txt
 : > "$stellenliste"
 referenzfehler=0
+mkdir -p "$arbeit/vorlagen"
 for fs in "${verfuegbar[@]}"; do
   for name in $szenarien; do
     ort=$arbeit/soll/$fs/$name.ort
     mkdir -p "$ort/mnt"
-    frisches_dateisystem "$fs" "$ort/platte.img" "$arbeit/szenarien/$name" || exit 1
+    frisches_dateisystem "$fs" "$ort/frisch.img" "$arbeit/szenarien/$name" &&
+      cp --sparse=always "$ort/frisch.img" "$arbeit/vorlagen/$fs.$name.img" &&
+      rm "$ort/frisch.img" && kopie_der_vorlage "$fs" "$name" "$ort/platte.img" || exit 1
     dev=$(anbinden "$ort/platte.img") && mount -o "$(optionen "$fs" a)" "$dev" "$ort/mnt" ||
       exit 1
     (cd "$ort/mnt/daten" && lauf -o "$ort/spur.txt" -e trace="$aufrufmenge") ||
@@ -461,12 +513,46 @@ if [ ${#einzeln[@]} -gt 0 ]; then
   exit
 fi
 
+# The pool: at most --jobs workers, no more than loop devices can be attached at once (a
+# machine may have a few, or make more on demand), and two images each, with room for what
+# the mounted file system holds, in half the free memory and in the working directory.
+geraete=()
+while [ ${#geraete[@]} -lt "$jobs" ] && truncate -s 1M "$probe/geraet${#geraete[@]}.img" &&
+  dev=$(losetup -f --show "$probe/geraet${#geraete[@]}.img" 2> /dev/null); do
+  geraete+=("$dev")
+done
+for dev in "${geraete[@]}"; do losetup -d "$dev"; done
+groesste=$(du -k "$arbeit"/vorlagen/*.img | sort -n | tail -n 1 | cut -f 1)
+je_stelle=$((2 * groesste + 16384))
+speicher=$(awk '/^MemAvailable:/ { print int($2 / 2) }' /proc/meminfo)
+platz=$(df -Pk "$arbeit" | awk 'NR == 2 { print $4 }')
+[ "$platz" -lt "$speicher" ] && speicher=$platz
+platz_fuer=$((speicher / je_stelle))
+arbeiter=$jobs
+[ ${#geraete[@]} -lt "$arbeiter" ] && arbeiter=${#geraete[@]}
+[ "$platz_fuer" -lt "$arbeiter" ] && arbeiter=$platz_fuer
+[ "$arbeiter" -ge 1 ] || { echo "kein Loop-Gerät frei oder zu wenig Speicher" >&2 && exit 1; }
+echo "$arbeiter Stellen zugleich (höchstens $jobs; Loop-Geräte: ${#geraete[@]}," \
+  "Speicher für $platz_fuer)"
+
+# With xfs, the stops of its kind a run beside the other file systems' stops of kind b, then
+# its kind b beside their kind a. In each part the kinds take turns in the list (each kind's
+# stops spread evenly over it), so that the stops that sleep and those that work share the
+# pool.
+phasen=-
+[[ " ${verfuegbar[*]} " != *" xfs "* ]] || phasen="a b"
 export FAEL_STROM_ARBEIT=$arbeit FAEL_STROM_WARTEN=$warten
 beginn=$SECONDS
-for art in $arten; do
-  xfs_fuer_art "$art"
-  awk -v art="$art" '$2 == art' "$stellenliste" |
-    xargs -P "$jobs" -L 1 bash "$selbst" "$reorg" "$szenario_werkzeug" "$beispiel" --intern-stelle
+for phase in $phasen; do
+  [ "$phase" = - ] || xfs_fuer_art "$phase"
+  awk -v phase="$phase" 'phase == "-" || ($1 == "xfs") == ($2 == phase)' "$stellenliste" |
+    awk '{ zeile[NR] = $0; art[NR] = $2; rang[NR] = ++anzahl[$2] }
+      END {
+        for (i = 1; i <= NR; i++) printf "%.6f %s\n", (rang[i] - 0.5) / anzahl[art[i]], zeile[i]
+      }' |
+    sort -s -n -k 1,1 | cut -d ' ' -f 2- |
+    xargs -P "$arbeiter" -L 1 bash "$selbst" "$reorg" "$szenario_werkzeug" "$beispiel" \
+      --intern-stelle
 done
 dauer=$((SECONDS - beginn))
 

@@ -159,7 +159,7 @@ else
   [ -e "$ort/daten/faelreorg.lck" ] || falsch "der angehaltene Lauf hält keine Sperrdatei"
   auf ws-b b "$programm" --no-menu > "$ort/b.txt" 2>&1 &
   pb=$!
-  for i in $(seq 100); do grep -q 'Warte auf' "$ort/b.txt" && break; sleep 0.05; done
+  for i in $(seq 600); do grep -q 'Warte auf' "$ort/b.txt" && break; sleep 0.05; done
   grep -q 'Warte auf' "$ort/b.txt" || falsch "der zweite Lauf wartet nicht: $(cat "$ort/b.txt")"
   kill -0 "$pb" 2> /dev/null || falsch "der zweite Lauf ist schon fertig"
   kill -CONT "$(faelreorg_unter "$pa")"

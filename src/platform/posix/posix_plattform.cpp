@@ -307,15 +307,19 @@ std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anl
 
 std::unique_ptr<Datei> PosixPlattform::neu_anlegen(const std::string& pfad,
                                                    const std::string& vorbild) {
-  // ENOENT can only mean the directory (76, from the table). sshfs reports a name that is
-  // there as a refusal (the SFTP server's generic failure): refused while the name is there is
-  // EEXIST; the name gone by then, the creation is tried again.
+  // ENOENT means the directory (76, from the table), unless it is there: sshfs reports it when
+  // another workstation deletes the name at that moment, and the creation is tried again. sshfs
+  // also reports a name that is there as a refusal (the SFTP server's generic failure): refused
+  // while the name is there is EEXIST; the name gone by then, the creation is tried again.
   int fd = -1;
   for (int versuch = 0; fd < 0; ++versuch) {
     fd = oeffne(pfad, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) break;
     const int fehler = errno;
     struct stat st {};
+    if (fehler == ENOENT && versuch < 4 && ::stat(verzeichnis_von(pfad).c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+      continue;
     const bool da = ::lstat(pfad.c_str(), &st) == 0;
     const bool verweigert = fehler == EACCES || fehler == EPERM;
     if ((fehler != EEXIST && !verweigert) || (!da && versuch == 2))
