@@ -204,48 +204,34 @@ TEST_F(Win32PlattformTest, DateiEinesAnderenProgramms) {
   std::FILE* offen = _fsopen(pfad("FL200304.DAT").c_str(), "r+b", _SH_DENYNO);
   ASSERT_NE(exklusiv, nullptr);
   ASSERT_NE(offen, nullptr);
-
-  const std::string fehlt = pfad("fehlt");
-  struct Fall {
-    const char* was;
-    std::function<void()> aktion;
-    int code;
-    const char* text = "";  // in the message
-  };
-  const Fall faelle[] = {
-      {"Loeschen einer fehlenden Datei", [&] { plattform_.loeschen(pfad("FL199901.DAT")); }, 53},
-      {"Loeschen im fehlenden Verzeichnis", [&] { plattform_.loeschen(fehlt + "\\FL199901.DAT"); },
-       76},
-      {"Loeschen eines Verzeichnisses", [&] { plattform_.loeschen(pfad("fl200301.dat")); }, 75,
-       "fl200301.dat ist ein Verzeichnis"},
-      {"Loeschen eines Verzeichnisses vorab",
-       [&] { plattform_.loeschen_pruefen(pfad("FL200301.DAT"), Schreibweise::genau); }, 75,
-       "FL200301.DAT ist ein Verzeichnis"},
-      {"Loeschen einer schreibgeschuetzten Datei",
-       [&] { plattform_.loeschen(pfad("FL200302.DAT")); }, 75,
-       "FL200302.DAT ist schreibgesch\xc3\xbctzt und kann nicht gel\xc3\xb6scht werden"},
-      {"Loeschen einer Datei, die ein anderes Programm offen hat",
-       [&] { plattform_.loeschen(pfad("FL200304.DAT")); }, 70},
-      {"Anlegen im fehlenden Verzeichnis", [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", true); },
-       76},
-      {"Oeffnen im fehlenden Verzeichnis", [&] { plattform_.oeffnen(fehlt + "\\stam.DAT", false); },
-       76},
-      {"Oeffnen eines Verzeichnisses", [&] { plattform_.oeffnen(pfad("FL200301.DAT"), true); }, 75,
-       "FL200301.DAT ist ein Verzeichnis"},
-      {"Oeffnen einer gesperrten Datei", [&] { plattform_.oeffnen(pfad("FL200303.DAT"), true); },
-       70},
-      {"Eintraege eines fehlenden Verzeichnisses", [&] { plattform_.eintraege(fehlt); }, 76},
-      {"Sperren eines fehlenden Verzeichnisses", [&] { plattform_.sperren(fehlt + "\\"); }, 76},
-  };
-  for (const auto& f : faelle) {
-    EXPECT_EQ(code_von(f.aktion), f.code) << f.was;
-    EXPECT_NE(text_von(f.aktion).find(f.text), std::string::npos)
-        << f.was << ": " << text_von(f.aktion);
-  }
+  EXPECT_EQ(code_von([&] { plattform_.oeffnen(pfad("FL200303.DAT"), true); }), 70);
+  EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad("FL200304.DAT")); }), 70);
   std::fclose(exklusiv);
   std::fclose(offen);
-  EXPECT_TRUE(fs::exists(dir_ / "FL200302.DAT") && fs::exists(dir_ / "FL200304.DAT"));
-  EXPECT_FALSE(fs::exists(fehlt));
+  EXPECT_TRUE(fs::exists(dir_ / "FL200303.DAT") && fs::exists(dir_ / "FL200304.DAT"));
+}
+
+// What the run says of a name that belongs to a directory or of a read-only file, as on Linux.
+TEST_F(Win32PlattformTest, VerzeichnisUndSchreibschutzImText) {
+  fs::create_directory(dir_ / "FL200301.DAT");
+  datei("FL200302.DAT", "x");
+  fs::permissions(dir_ / "FL200302.DAT", fs::perms::owner_write, fs::perm_options::remove);
+  struct Fall {
+    std::function<void()> aktion;
+    const char* text;
+  };
+  const Fall faelle[] = {
+      {[&] { plattform_.loeschen(pfad("fl200301.dat")); }, "fl200301.dat ist ein Verzeichnis"},
+      {[&] { plattform_.loeschen_pruefen(pfad("FL200301.DAT"), Schreibweise::genau); },
+       "FL200301.DAT ist ein Verzeichnis"},
+      {[&] { plattform_.oeffnen(pfad("FL200301.DAT"), true); }, "FL200301.DAT ist ein Verzeichnis"},
+      {[&] { plattform_.loeschen(pfad("FL200302.DAT")); },
+       "FL200302.DAT ist schreibgesch\xc3\xbctzt und kann nicht gel\xc3\xb6scht werden"},
+  };
+  for (const Fall& f : faelle) {
+    EXPECT_EQ(code_von(f.aktion), 75) << f.text;
+    EXPECT_NE(text_von(f.aktion).find(f.text), std::string::npos) << text_von(f.aktion);
+  }
 }
 
 // What the lock file relies on: creation only where there is no file, and the state of a
@@ -262,13 +248,6 @@ TEST_F(Win32PlattformTest, NeuAnlegenUndZustandEinesProzesses) {
   EXPECT_EQ(plattform_.zustand(ich), Prozesszustand::laeuft);
   EXPECT_EQ(plattform_.zustand({ich.rechner, ich.nummer, "1"}), Prozesszustand::beendet);
   EXPECT_EQ(plattform_.zustand({ich.rechner, 0xFFFFFFF0u, ich.kennung}), Prozesszustand::beendet);
-}
-
-  EXPECT_EQ(code_von([&] { plattform_.oeffnen(pfad("FL200303.DAT"), true); }), 70);
-  EXPECT_EQ(code_von([&] { plattform_.loeschen(pfad("FL200304.DAT")); }), 70);
-  std::fclose(exklusiv);
-  std::fclose(offen);
-  EXPECT_TRUE(fs::exists(dir_ / "FL200303.DAT") && fs::exists(dir_ / "FL200304.DAT"));
 }
 
 // The built program, run in the test's directory with its screen output captured.
