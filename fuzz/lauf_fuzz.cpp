@@ -46,6 +46,7 @@
 #include "dates/zahltext.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
+#include "files/sperrdatei.h"
 #include "frame/lauf.h"
 #include "platform/fehler.h"
 #include "reorg/journal.h"
@@ -946,6 +947,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
                  bezug.vorgaenge.size());
   const Verzeichnisbild nachher = bezug.dateien();
   const std::size_t operationen = bezug.vorgaenge.size();
+  // Where a failing run began to clean up after its failure: the lock file removed and its
+  // directory flushed, the journal looked for (the failure line says whether one is left).
+  // A failure injected there cannot take the place of the one that ended the run.
+  std::size_t aufraeumen = operationen;
+  if (bezugsstatus != 0) {
+    const auto aufraeumend = [](const Operation& o) {
+      const std::string name = grossname(o.pfad);
+      return (o.op == Op::loeschen && name == fael::sperrname) || o.op == Op::verzeichnis_sichern ||
+             ((o.op == Op::oeffnen || o.op == Op::schliessen) && name == journal);
+    };
+    while (aufraeumen > 0 && aufraeumend(bezug.vorgaenge[aufraeumen - 1])) --aufraeumen;
+  }
   if (bezugsstatus == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
   if (bezugsstatus != 0 && !erlaubter_code(bezugsstatus))
     fehlschlag("unbekannter Status " + statustext(bezugsstatus));
@@ -1036,7 +1049,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const bool zuruecknahme = erreicht && s.bei >= 2 && p.vorgaenge[s.bei - 1].op == Op::kuerzen &&
                               p.vorgaenge[s.bei - 2].op == Op::schreiben &&
                               p.vorgaenge[s.bei - 2].pfad == p.vorgaenge[s.bei - 1].pfad;
-    if (erreicht && !zuruecknahme && s.art == Eingriff::fehler && status != s.code)
+    const bool beim_aufraeumen = bezugsstatus != 0 && s.bei > aufraeumen && status == bezugsstatus;
+    if (erreicht && !zuruecknahme && !beim_aufraeumen && s.art == Eingriff::fehler &&
+        status != s.code)
       fehlschlag("Fehler " + statustext(s.code) + wo + " endet mit " + statustext(status));
     if (!erreicht && status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
     if (status != abgebrochen && status != 0 && !erlaubter_code(status))
