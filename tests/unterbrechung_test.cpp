@@ -122,27 +122,43 @@ TEST(Unterbrechung, AbgeschnittenesJournalNachDemUebertrag) {
     std::vector<Bytes> verdorben = {Bytes(journal.size(), '\0'), Bytes(600, '\0')};
     for (std::size_t n = 0; n < journal.size(); n += 7)
       verdorben.emplace_back(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(n));
+    // The lock file the stop left is the stopped run's, not data: the run takes it over.
+    v->p.entferne("/daten/" + std::string(sperrname));
     for (const Bytes& j : verdorben) {
-      SCOPED_TRACE(std::string(halt) + " " + std::to_string(j.size()) + " Bytes");
-      v->datei(journalname, j);
       if (dekodieren(std::string(j.begin(), j.end())).zustand != GelesenesJournal::zerrissen)
         continue;
-      // The lock file the stop left is the stopped run's, not data: the run takes it over.
-      v->p.entferne("/daten/" + std::string(sperrname));
-      const Dateien vorher = v->p.dateien();
-      std::string text, fehler;
-      EXPECT_EQ(pruefen(
-                    v->p, [&](std::string_view t) { return text += t, true; }, fehler),
-                1);
-      EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"), std::string::npos)
-          << text;
-      const auto [status, log] = lauf_mit_protokoll(*v);
-      EXPECT_EQ(status, 90);
-      EXPECT_NE(log.find("ist abgeschnitten oder überschrieben, aber der Übertrag hatte schon "
-                         "begonnen"),
-                std::string::npos)
-          << log;
-      EXPECT_EQ(v->p.dateien(), vorher);
+      // Found the same day or a month later; and with a record the main menu added behind the
+      // carried ones since.
+      for (const Datum tag : {Datum{23, 12, 2026}, Datum{5, 1, 2027}}) {
+        for (const bool nachgetragen : {false, true}) {
+          SCOPED_TRACE(std::string(halt) + " " + std::to_string(j.size()) + " Bytes, " +
+                       std::to_string(tag.monat) + (nachgetragen ? ", nachgetragen" : ""));
+          Verzeichnis w(tag);
+          for (const auto& [pfad, inhalt] : v->p.dateien()) w.p.datei(pfad, inhalt);
+          w.datei(journalname, j);
+          if (nachgetragen) {
+            Bytes heute = w.inhalt("FL202612.DAT");
+            const Bytes satz = saetze({faelsatz(9, "20261209")});
+            heute.insert(heute.end(), satz.begin(), satz.end());
+            w.datei("FL202612.DAT", heute);
+          }
+          const Dateien vorher = w.p.dateien();
+          std::string text, fehler;
+          EXPECT_EQ(pruefen(
+                        w.p, [&](std::string_view t) { return text += t, true; }, fehler),
+                    1);
+          EXPECT_NE(text.find("faelreorg.jrn: der nächste Lauf endet mit Code 90"),
+                    std::string::npos)
+              << text;
+          const auto [status, log] = lauf_mit_protokoll(w);
+          EXPECT_EQ(status, 90);
+          EXPECT_NE(log.find("ist abgeschnitten oder überschrieben, aber der Übertrag hatte "
+                             "schon begonnen"),
+                    std::string::npos)
+              << log;
+          EXPECT_EQ(w.p.dateien(), vorher);
+        }
+      }
     }
   }
   // Torn for real, stopped while it was being written: nothing was carried.

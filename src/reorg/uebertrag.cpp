@@ -292,20 +292,33 @@ std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, d
     return ziel.name() + " ist länger als die " + std::to_string(g.journal.ziellaenge) +
            " Bytes, die es als Länge vor dem Übertrag nennt";
   }
-  const std::vector<std::string> quellen = altdateien(dv.eintraege(), jetztmon);
-  Faelligkeitsdatei ziel(dv, faelname(jetztmon), false);
-  if (quellen.empty() || !ziel.offen()) return {};
-  std::vector<char> offen;
-  offene_saetze(dv, {ziel.name(), 0, quellen}, nullptr, [&](std::span<const char> block) {
-    offen.insert(offen.end(), block.begin(), block.end());
-  });
-  const std::uint64_t ende = ziel.datenende();
-  if (offen.empty() || ende < offen.size()) return {};
-  std::vector<char> hinten(offen.size());
-  ziel.roh_lesen(ende - offen.size(), hinten);
-  if (hinten != offen) return {};
-  return ziel.name() + " endet schon mit den offenen Sätzen der alten Dateien (" +
-         std::to_string(offen.size() / faellaenge) + ")";
+  // Where it names no target, any month file up to today's may be the one a stopped run
+  // carried into (a run of an earlier month, resumed now): one that holds, one after the
+  // other, the open records of every month file before it is one. Records are compared by a
+  // sum of their bytes, so that a large directory takes little memory.
+  const auto summe = [](std::span<const char> satz) {
+    return std::hash<std::string_view>{}(std::string_view(satz.data(), satz.size()));
+  };
+  std::vector<std::size_t> offen_davor;  // of the files before the one looked at, in order
+  for (const std::string& name : altdateien(dv.eintraege(), jetztmon + 1)) {
+    Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
+    if (!datei.offen()) continue;
+    std::vector<std::size_t> alle, offen;
+    datei.alle_lesen([&](std::span<const char> block) {
+      for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
+        const auto satz = block.subspan(pos, faellaenge);
+        alle.push_back(summe(satz));
+        if (offener_satz(satz.data())) offen.push_back(alle.back());
+      }
+    });
+    datei.schliessen();
+    if (!offen_davor.empty() &&
+        std::search(alle.begin(), alle.end(), offen_davor.begin(), offen_davor.end()) != alle.end())
+      return name + " enthält schon die offenen Sätze der alten Dateien davor (" +
+             std::to_string(offen_davor.size()) + ")";
+    offen_davor.insert(offen_davor.end(), offen.begin(), offen.end());
+  }
+  return {};
 }
 
 void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {

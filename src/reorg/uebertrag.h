@@ -28,8 +28,9 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht = 
 // torn (cut short, overwritten with zeros: by a copy tool, fsck, a lost flush) after records
 // were carried would let them be carried twice. Why the carry-over had begun, or "" when
 // nothing shows it: what is left of the journal names the target and its length, and the
-// target holds more; or, where it names none, today's file ends with exactly the open records
-// of the past files still there, in the survey's order.
+// target holds more; or, where it names none, a month file up to today's holds, one after the
+// other, the open records of the month files before it that are still there (in the survey's
+// order), as a carry-over into it left them.
 std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, double jetztmon);
 
 }  // namespace fael
