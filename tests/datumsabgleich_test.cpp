@@ -98,6 +98,13 @@ TEST(Datumsabgleich, JournalInEinenSpaeterenMonat) {
   EXPECT_NE(bericht.find("faelreorg.jrn überträgt nach FL202701.DAT"), std::string::npos)
       << bericht;
   EXPECT_EQ(v->p.dateien(), vorher);
+  // The check foresees the refusal, and does not promise that the journal is finished.
+  std::string befunde, fehler;
+  EXPECT_EQ(pruefen(
+                v->p, [&](std::string_view t) { return befunde += t, true; }, fehler),
+            1);
+  EXPECT_NE(befunde.find("Der nächste Lauf endet mit Code 91"), std::string::npos) << befunde;
+  EXPECT_EQ(befunde.find("schließt ihn ab"), std::string::npos) << befunde;
 }
 
 // Runs on the given days in turn, each on what the one before left: none may be refused.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "frame/lauf.h"
 #include "frame/pruefung.h"
 #include "frame/vorschau.h"
+#include "reorg/journal.h"
 #include "testdaten.h"
 
 namespace fael::test {
@@ -70,6 +72,63 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
   nach_einem_lauf(*zwei);
   EXPECT_EQ(drehdaten(zwei->inhalt("FL202612.DAT")),
             (std::vector<std::string>{"20261201", "20261001", "20261101", "20261130", "20261120"}));
+}
+
+// A stopped run's journal is finished first: a copy made after the stop, of a past file the
+// journal names or of its target, is still one file, and the journal's spelling is the one
+// that stays.
+TEST(Kopien, KopieNebenDemJournalEinesAbgebrochenenLaufs) {
+  struct Fall {
+    const char* was;
+    std::function<bool(const Operation&)> halt;  // where the first run is stopped
+    const char* von;
+    const char* nach;
+  };
+  const auto erste_loeschung = [](const Operation& o) { return o.op == Op::loeschen; };
+  // The first write of a carried record: after the journal was written.
+  const auto journal_geschrieben = std::make_shared<bool>(false);
+  const auto erster_uebertrag = [journal_geschrieben](const Operation& o) {
+    if (o.op == Op::schreiben && o.pfad == "/daten/" + std::string(journalname))
+      *journal_geschrieben = true;
+    return *journal_geschrieben && o.op == Op::schreiben && o.pfad == "/daten/FL202612.DAT";
+  };
+  const Fall faelle[] = {
+      {"Altdatei, übertragen, noch nicht gelöscht", erste_loeschung, "FL202611.DAT",
+       "fl202611.dat"},
+      {"Altdatei, das Journal nennt die Kopie nicht", erste_loeschung, "FL202610.DAT",
+       "Fl202610.DAT"},
+      {"heutige Datei, noch nichts übertragen", erster_uebertrag, "FL202612.DAT", "fl202612.dat"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto ohne = dezember();
+    const Dateien soll = nach_einem_lauf(*ohne);
+    auto v = dezember();
+    v->p.eingriff = [&](const Operation& o) {
+      return f.halt(o) ? Eingriff{Eingriff::abbruch} : Eingriff{};
+    };
+    EXPECT_THROW(lauf(v->p, {false, {}, false}), Abbruch);
+    v->p.eingriff = nullptr;
+    ASSERT_TRUE(v->gibt(journalname));
+    v->datei(f.nach, v->inhalt(f.von));
+    EXPECT_EQ(nach_einem_lauf(*v), soll);
+  }
+  // The journal names the past file in another spelling than the usual one beside it: the
+  // usual one is the copy and goes.
+  auto v = dezember();
+  v->datei("fl202611.dat", v->inhalt("FL202611.DAT"));
+  v->p.entferne("/daten/FL202611.DAT");
+  auto soll = dezember();
+  soll->datei("fl202611.dat", soll->inhalt("FL202611.DAT"));
+  soll->p.entferne("/daten/FL202611.DAT");
+  const Dateien ergebnis = nach_einem_lauf(*soll);
+  v->p.eingriff = [](const Operation& o) {
+    return o.op == Op::loeschen ? Eingriff{Eingriff::abbruch} : Eingriff{};
+  };
+  EXPECT_THROW(lauf(v->p, {false, {}, false}), Abbruch);
+  v->p.eingriff = nullptr;
+  v->datei("FL202611.DAT", v->inhalt("fl202611.dat"));
+  EXPECT_EQ(nach_einem_lauf(*v), ergebnis);
 }
 
 TEST(Kopien, BerichtVorschauUndPruefungNennenDieKopie) {

@@ -161,11 +161,11 @@ datum-zurueck-jeder-satz|src/reorg/datumsabgleich.cpp|        gefunden = std::st
 datum-journal-nur-hinter-dem-fenster|src/reorg/datumsabgleich.cpp|      monat_aus_name(j->journal.ziel) > fenster.jetztmon)|      monat_aus_name(j->journal.ziel) > fenster.schlussmon)
 datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 10000)|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 20000)
 datum-voraus-ohne-monatsdateien|src/reorg/datumsabgleich.cpp|  if (monate.front().first >= fenster.jetztmon) return;|
-kopie-immer-geloescht|src/reorg/kopien.cpp|      if (!gleiche_bytes(dv, namen[0], namen[i])) continue;|
-kopie-nie-geloescht|src/reorg/kopien.cpp|      if (!gleiche_bytes(dv, namen[0], namen[i])) continue;|      continue;
+kopie-immer-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      kopien.emplace_back(namen[i], namen[0]);
+kopie-nie-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      if (false) kopien.emplace_back(namen[i], namen[0]);
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
 zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.offen() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
-zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|  if (hinten != offen) return {};|  return {};
+zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|    if (!offen_davor.empty() &&|    if (false &&
 fortsetzung-schreibt-alles|src/reorg/uebertrag.cpp|    ziel->angleichen(pos, block);|    ziel->schreiben_ab(pos, block);
 fortsetzung-nullbytes-bleiben|src/reorg/uebertrag.cpp|    if (ziel->laenge() > pos) ziel->kuerzen(pos);|
 hauptmenue-bericht-zweimal|src/frame/lauf.cpp|    bericht.gegeben();|

@@ -26,11 +26,13 @@ void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht) {
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
   // Before anything is changed, also the journal of a stopped run.
   datum_abgleichen(dv, fenster, k.heute, k.datum_bestaetigt, bericht);
+  // Copies of a month under a second spelling go first: a journal's carry-over and planning
+  // would make them differ. The spelling a journal names stays.
+  kopien_entfernen(dv, fenster, journal_namen(journal_lesen(dv)), bericht);
   bericht.abschnitt(Abschnitt::fortsetzung);
   wiederherstellen(dv, fenster.jetztmon, bericht);
 
   bericht.abschnitt(Abschnitt::planung);
-  kopien_entfernen(dv, fenster, bericht);
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
   erzeuge(dv, stam, plane(stam, fenster, bericht), bericht);
 

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/namen.h"
 #include "platform/ueberlagerung/ueberlagerung.h"
+#include "reorg/datumsabgleich.h"
 #include "reorg/erhebung.h"
 #include "reorg/journal.h"
 #include "reorg/kopien.h"
@@ -104,9 +105,10 @@ class Folgebefunde final : public Bericht {
  public:
   explicit Folgebefunde(Befunde& b) : b_(b) {}
   void ohne_datendateien() override {
-    b_.zeilen.push_back(
+    const std::string z =
         "Im Verzeichnis liegt keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): ist es das "
-        "richtige Verzeichnis, ist das Netzlaufwerk eingehängt?");
+        "richtige Verzeichnis, ist das Netzlaufwerk eingehängt?";
+    if (std::find(b_.zeilen.begin(), b_.zeilen.end(), z) == b_.zeilen.end()) b_.zeilen.push_back(z);
   }
 
  private:
@@ -137,16 +139,37 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
                          std::to_string(f.code()) + ". Siehe faelreorg(1), EXIT-STATUS " +
                          std::to_string(f.code()) + ".");
     };
-    try {
-      Journalbefund j;
-      wiederherstellen(dv, planfenster(k.monatnr, k.jahrnr).jetztmon, j);
-      if (!j.text.empty()) b.zeilen.push_back(j.text);
-    } catch (const Fehler& f) {
-      b.zeilen.push_back(std::string(journalname) + ": der nächste Lauf endet mit Code " +
-                         std::to_string(f.code()) + " und ändert nichts: " + f.what() +
-                         ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) + ".");
-    }
     const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
+    // As the run does, first the date against the directory: a refused run does nothing else,
+    // not even finish a journal.
+    bool abgewiesen = false;
+    try {
+      Folgebefunde folgen(b);
+      datum_abgleichen(dv, fenster, k.heute, false, folgen);
+    } catch (const Fehler& f) {
+      if (f.code() != code::datum_widerspruch) throw;
+      abgewiesen = true;
+      b.zeilen.push_back("Der nächste Lauf endet mit Code 91: " + std::string(f.what()) +
+                         ". Siehe faelreorg(1), EXIT-STATUS 91.");
+    }
+    // Copies as the run finds them, before a journal's carry-over would make them differ.
+    std::vector<std::pair<std::string, std::string>> kopien;
+    try {
+      kopien = kopien_finden(dv, fenster, journal_namen(journal_lesen(dv)));
+    } catch (const Fehler&) {
+      // a file that cannot be read is told below
+    }
+    if (!abgewiesen) {
+      try {
+        Journalbefund j;
+        wiederherstellen(dv, fenster.jetztmon, j);
+        if (!j.text.empty()) b.zeilen.push_back(j.text);
+      } catch (const Fehler& f) {
+        b.zeilen.push_back(std::string(journalname) + ": der nächste Lauf endet mit Code " +
+                           std::to_string(f.code()) + " und ändert nichts: " + f.what() +
+                           ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) + ".");
+      }
+    }
     try {
       b.beginne_deuten(plane(stammdatei_lesen(dv, b), fenster, b));
     } catch (const Fehler& f) {
@@ -177,28 +200,20 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
         befund(f);
       }
     }
+    for (const auto& [kopie, original] : kopien)
+      b.zeilen.push_back(kopie + " hat dieselben Bytes wie " + original +
+                         " (eine Kopie unter einer zweiten Schreibweise); der nächste Lauf löscht "
+                         "die Kopie, der Monat zählt einmal.");
     for (auto& [monat, namen] : monate) {
-      if (namen.size() < 2) continue;
-      // The usual spelling first, as the run takes them.
-      const std::string ueblich = faelname(monat);
-      std::stable_partition(namen.begin(), namen.end(),
-                            [&](const std::string& n) { return n == ueblich; });
-      std::string liste, kopien;
-      for (std::size_t i = 0; i < namen.size(); ++i) {
-        bool kopie = false;
-        try {
-          kopie = i > 0 && monat >= erster_altmonat && monat <= fenster.schlussmon &&
-                  gleiche_bytes(dv, namen[0], namen[i]);
-        } catch (const Fehler&) {
-          // told above as a file that cannot be read
-        }
-        (kopie ? kopien : liste) += ((kopie ? kopien : liste).empty() ? "" : " und ") + namen[i];
+      std::string liste;
+      std::size_t andere = 0;
+      for (const std::string& n : namen) {
+        if (std::any_of(kopien.begin(), kopien.end(), [&](const auto& k) { return k.first == n; }))
+          continue;
+        liste += (liste.empty() ? "" : " und ") + n;
+        ++andere;
       }
-      if (!kopien.empty())
-        b.zeilen.push_back(kopien + " hat dieselben Bytes wie " + namen[0] +
-                           " (eine Kopie unter einer zweiten Schreibweise); der nächste Lauf "
-                           "löscht die Kopie, der Monat zählt einmal.");
-      if (liste.find(" und ") != std::string::npos)
+      if (andere > 1)
         b.zeilen.push_back(liste +
                            ": mehrere Schreibweisen eines Monats mit verschiedenen Bytes, jede "
                            "eine eigene Datei; ist der Monat vergangen, überträgt der Lauf die "

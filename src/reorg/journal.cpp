@@ -138,4 +138,11 @@ std::optional<GelesenesJournal> journal_lesen(Datenverzeichnis& dv) {
   return text.size() > groesstes ? GelesenesJournal{} : dekodieren(text);
 }
 
+std::vector<std::string> journal_namen(const std::optional<GelesenesJournal>& g) {
+  if (!g) return {};
+  std::vector<std::string> namen = g->journal.quellen;
+  if (!g->journal.ziel.empty()) namen.push_back(g->journal.ziel);
+  return namen;
+}
+
 }  // namespace fael

@@ -39,5 +39,7 @@ GelesenesJournal dekodieren(std::string_view text);
 class Datenverzeichnis;
 // The journal of the directory as read back; nullopt when there is none.
 std::optional<GelesenesJournal> journal_lesen(Datenverzeichnis& dv);
+// The files a journal names (its target and past files, as far as they can be read).
+std::vector<std::string> journal_namen(const std::optional<GelesenesJournal>& g);
 
 }  // namespace fael
