@@ -383,9 +383,8 @@ TEST(Einsatz, BerichtNenntNurWasGeschah) {
   EXPECT_EQ(e.status, 61) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze"), std::string::npos) << e.ausgabe;
   EXPECT_EQ(e.ausgabe.find("übertragen:"), std::string::npos) << e.ausgabe;
-  EXPECT_NE(
-      e.ausgabe.find("1 vergangene Datei gelöscht, 0 geschlossene Sätze entfielen mit ihnen."),
-      std::string::npos)
+  EXPECT_NE(e.ausgabe.find("1 vergangene Datei gelöscht, 0 geschlossene Sätze entfielen mit ihr."),
+            std::string::npos)
       << e.ausgabe;
   const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0);
@@ -458,6 +457,28 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
       EXPECT_EQ(lies(log + ".1"), alt);
       EXPECT_EQ(fs::file_size(log), eintrag);
     }
+  }
+}
+
+// A log that cannot be written is a warning that names it and why; the run's status stays
+// that of the reorganisation. A path that ends in a separator names a directory, not a file.
+TEST(Einsatz, ProtokollDasNichtGehtIstEineWarnung) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  fs::create_directory(v / "protokolle");
+  const std::string ordner = (v / "protokolle").string();
+  struct Fall {
+    std::string log, grund;
+  };
+  for (const Fall& f : {Fall{ordner + "/", ordner + "/ ist ein Verzeichnis"},
+                        Fall{ordner, "protokolle ist ein Verzeichnis"}}) {
+    SCOPED_TRACE(f.log);
+    const Ergebnis e =
+        bash(im(v, in_anfuehrung(programm) + " --no-menu --log=" + in_anfuehrung(f.log) +
+                       " 2>&1 >/dev/null"));
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.ausgabe, "faelreorg: Warnung: das Protokoll " + f.log +
+                             " konnte nicht geschrieben werden: " + f.grund + "\n");
   }
 }
 

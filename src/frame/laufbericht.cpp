@@ -71,7 +71,7 @@ void Laufbericht::zaehlungen(std::string& t) const {
   if (entfallen_ > 0 || geloescht_ > 0)
     t += "  " + anzahl(geloescht_, "vergangene Datei", "vergangene Dateien") + " gelöscht, " +
          anzahl(entfallen_, "geschlossener Satz entfiel", "geschlossene Sätze entfielen") +
-         " mit ihnen.\n";
+         (geloescht_ == 1 ? " mit ihr.\n" : " mit ihnen.\n");
   else if (neu_.empty() && uebertragen_.empty() && fortsetzungsziel_.empty() && status_ == 0)
     t += "  Nichts zu tun: keine neuen Sätze, kein vergangener Monat.\n";
   if (nicht_planbar_ > 0) {
