@@ -118,7 +118,7 @@ Summe summe_des_laufs(const std::string& bericht) {
   static const std::regex entfallen(
       "  (\\d+) vergangene Datei(?:en)? gelöscht, (\\d+) geschlossener? S(?:atz|ätze) "
       "entfiel(?:en)? "
-      "mit ihnen\\.");
+      "mit ih(?:r|nen)\\.");
   static const std::regex nicht_planbar("  Nicht planbar: (\\d+) Eintr(?:ag|äge)");
   static const std::regex fortgesetzt(
       "  Den Übertrag eines unterbrochenen Laufs nach [^ ]+ zu Ende gebracht: (\\d+) offener? S.*");
