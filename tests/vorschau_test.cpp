@@ -268,6 +268,53 @@ TEST(Vorschau, BeruehrtNichtsUndNenntJedenSchrittInDerReihenfolgeDesLaufs) {
   EXPECT_NE(x.text.find("2005-01-20;\r\n"), std::string::npos);
 }
 
+// The rows of entries that cannot be planned stand under their heading, whatever the reason:
+// the record number and the name in their columns, the reason beside them exactly as the
+// field is (its blanks too), a long one continued under itself.
+TEST(Vorschau, NichtPlanbareUnterIhrerUeberschrift) {
+  const std::string kopf = "  Satz   Name                  Grund\n";
+  struct Fall {
+    Eintrag eintrag;
+    std::string zeilen;  // below the heading
+  };
+  const Fall faelle[] = {
+      {{"MONATLICH", "01.01.2005", "31.12.2009", "1", "Allianz Versicherung"},
+       "  2      Allianz Versicherung  Intervall \xe2\x80\x9eMONATLICH\xe2\x80\x9c unbekannt\n"},
+      {{" monatlich", "01.01.2005", "31.12.2009", "1", "Blank davor"},
+       "  2      Blank davor           Intervall \xe2\x80\x9e monatlich\xe2\x80\x9c unbekannt\n"},
+      {{"alle  2 Monate", "01.01.2005", "31.12.2009", "1", "Zwei Blanks"},
+       "  2      Zwei Blanks           Intervall \xe2\x80\x9e"
+       "alle  2 Monate\xe2\x80\x9c unbekannt\n"},
+      {{"monatlich", "00.01.2005", "31.12.2009", "1", "Tag Null"},
+       "  2      Tag Null              Beginn \xe2\x80\x9e"
+       "00.01.2005\xe2\x80\x9c: F\xc3\xa4lligkeitstag unter 1\n"},
+      {{"monatlich", "2005-01-01", "2009-12-31", "1", "ISO"},
+       "  2      ISO                   Beginn \xe2\x80\x9e"
+       "2005-01-01\xe2\x80\x9c ist kein lesbares Datum\n"},
+      {{"monatlich", "01.01.2005", "", "1", "Ohne Ende"},
+       "  2      Ohne Ende             kein Enddatum\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.eintrag.sta01);
+    Verzeichnis v({15, 3, 2005});
+    v.datei("stam.DAT", stamdatei({f.eintrag}));
+    const std::string t = vorschau_von(v.p, Vorschauformat::tabelle).text;
+    EXPECT_NE(t.find(kopf + f.zeilen + "\n"), std::string::npos) << t;
+  }
+  // A number above 9999, and a reason longer than its column.
+  Verzeichnis v({15, 3, 2005});
+  std::vector<Eintrag> eintraege(9999, Eintrag{"monatlich", "01.01.2005", "31.12.2009", "0"});
+  eintraege.push_back({"monatlich", "01.01.2005", "31.12.2009", "1", "Satz Zehntausend"});
+  v.datei("stam.DAT", stamdatei(eintraege));
+  const std::string t = vorschau_von(v.p, Vorschauformat::tabelle).text;
+  EXPECT_NE(t.find(kopf +
+                   "  10001  Satz Zehntausend      Satznummer \xc3\xbc"
+                   "ber 9999 (passt nicht in die vier\n" +
+                   std::string(31, ' ') + "Stellen von stanr)\n\n"),
+            std::string::npos)
+      << t;
+}
+
 // Directories at the edges: each is previewed and then run, and the two must agree.
 TEST(Vorschau, SagtDenLaufAuchAnDenRaendernVoraus) {
   struct Fall {
