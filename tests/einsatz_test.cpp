@@ -6,11 +6,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
+#include <sstream>
 #include <thread>
 
 #include "files/sperrdatei.h"
@@ -38,6 +40,19 @@ std::string monatsdatei(int versatz) {
   char name[32];
   std::snprintf(name, sizeof name, "FL%04d%02d.DAT", laufend / 12, laufend % 12 + 1);
   return name;
+}
+
+// Whether a process waits, blocked, for a lock on the directory: /proc/locks names a waiter
+// with "->" and the directory's inode.
+bool wartet_auf_sperre(const fs::path& verzeichnis) {
+  struct stat st {};
+  if (::stat(verzeichnis.c_str(), &st) != 0) return false;
+  std::istringstream zeilen(lies("/proc/locks"));
+  for (std::string z; std::getline(zeilen, z);)
+    if (z.find(" -> ") != std::string::npos &&
+        z.find(":" + std::to_string(st.st_ino) + " ") != std::string::npos)
+      return true;
+  return false;
 }
 
 // A main menu as most installations still have it: a DOS program, not startable here.
@@ -566,53 +581,76 @@ TEST(Einsatz, VorschauUndPruefungWartenNurAufEinenLauf) {
     EXPECT_NE(e.status, 124) << art << ": hat gewartet";
     EXPECT_EQ(e.ausgabe.find("Warte auf"), std::string::npos) << e.ausgabe;
   }
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // a reorganisation
-  std::thread freigabe([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ::flock(fd, LOCK_UN);
-  });
-  const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " --dry-run"));
-  freigabe.join();
   ::close(fd);
-  EXPECT_EQ(e.status, 0) << e.ausgabe;
-  const auto warte = e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation");
-  EXPECT_NE(warte, std::string::npos) << e.ausgabe;
-  EXPECT_LT(warte, e.ausgabe.find("Summe:"));
 
-  // They read only once the reorganisation is done: what it changed before it let go (here an
-  // incomplete trailing part it left) is what they show.
+  // A reorganisation holds it: they read only once it is done, so what it changed before it
+  // let go (here an incomplete trailing part it left) is what they show. The wait is said to
+  // a person at a terminal, before the table; not to a cron mail, which stays empty for a
+  // check that found nothing.
   const struct {
     const char* art;
     std::string danach;
   } leser[] = {
       {" --dry-run --format=csv", "rest_entfaellt,," + monatsdatei(-2) + ",,,,,4 Bytes\n"},
       {" --check", monatsdatei(-2) + " endet mit 4 Bytes"},
+      {" --dry-run", "unvollständiger Rest von 4 Bytes entfällt"},
   };
+  const std::string warte = "Warte auf die Reorganisation einer anderen Arbeitsstation";
   for (const auto& l : leser) {
-    SCOPED_TRACE(l.art);
-    Arbeitsverzeichnis w, ablage;
-    beispiel(w.pfad());
-    const std::string befehl = in_anfuehrung(programm) + l.art;
-    EXPECT_EQ(bash(im(w, befehl)).ausgabe.find(l.danach), std::string::npos);
-    const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(sperre, 0);
-    ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
-    const fs::path meldungen = ablage / "stderr.txt";
-    Ergebnis r;
-    std::thread leserlauf(
-        [&] { r = bash(im(w, befehl + " 2> " + in_anfuehrung(meldungen.string()))); });
-    // Until it says that it waits; should it wait without saying so, long enough to have read.
-    for (int i = 0; i < 400 && lies(meldungen).find("Warte auf") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ofstream(w / monatsdatei(-2), std::ios::binary | std::ios::app) << "xxxx";
-    ::flock(sperre, LOCK_UN);
-    leserlauf.join();
-    ::close(sperre);
-    EXPECT_NE(lies(meldungen).find("Warte auf die Reorganisation einer anderen Arbeitsstation"),
-              std::string::npos)
-        << lies(meldungen);
-    EXPECT_NE(r.ausgabe.find(l.danach), std::string::npos) << r.ausgabe;
+    for (const bool terminal : {false, true}) {
+      SCOPED_TRACE(std::string(l.art) + (terminal ? " am Terminal" : " ohne Terminal"));
+      Arbeitsverzeichnis w, ablage;
+      beispiel(w.pfad());
+      const std::string befehl = in_anfuehrung(programm) + l.art;
+      EXPECT_EQ(bash(im(w, befehl)).ausgabe.find(l.danach), std::string::npos);
+      const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_GE(sperre, 0);
+      ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+      const fs::path aus = ablage / "aus.txt", fehler = ablage / "fehler.txt";
+      Ergebnis r;
+      std::thread leserlauf([&] {
+        r = bash(im(w, terminal ? "script -qec " + in_anfuehrung(befehl) + " /dev/null > " +
+                                      in_anfuehrung(aus.string())
+                                : befehl + " > " + in_anfuehrung(aus.string()) + " 2> " +
+                                      in_anfuehrung(fehler.string())));
+      });
+      // Until it waits for the lock, which it does once it would have said so.
+      for (int i = 0; i < 600 && !wartet_auf_sperre(w.pfad()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_TRUE(wartet_auf_sperre(w.pfad()));
+      std::ofstream(w / monatsdatei(-2), std::ios::binary | std::ios::app) << "xxxx";
+      ::flock(sperre, LOCK_UN);
+      leserlauf.join();
+      ::close(sperre);
+      std::string ausgabe = lies(aus);
+      std::erase(ausgabe, '\r');  // the terminal's line ends
+      EXPECT_NE(ausgabe.find(l.danach), std::string::npos) << ausgabe;
+      if (terminal) {
+        const auto gewartet = ausgabe.find(warte);
+        EXPECT_NE(gewartet, std::string::npos) << ausgabe;
+        EXPECT_LT(gewartet, ausgabe.find(l.danach)) << ausgabe;
+      } else {
+        EXPECT_EQ(lies(fehler), "");
+        EXPECT_EQ(r.ausgabe, "");
+      }
+    }
   }
+  // A check without a finding that waited: status 0 and not a word, for cron.
+  Arbeitsverzeichnis w;
+  beispiel(w.pfad());
+  const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(sperre, 0);
+  ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+  Ergebnis r;
+  std::thread pruefung([&] { r = bash(im(w, in_anfuehrung(programm) + " --check")); });
+  for (int i = 0; i < 600 && !wartet_auf_sperre(w.pfad()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(wartet_auf_sperre(w.pfad()));
+  ::flock(sperre, LOCK_UN);
+  pruefung.join();
+  ::close(sperre);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.ausgabe, "");
 }
 
 // A lock file naming a process of this machine, as a run writes it.

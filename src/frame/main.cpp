@@ -48,10 +48,11 @@ int main(int argc, char** argv) {
     case fael::Aufruf::vorschau:
     case fael::Aufruf::pruefung: {
       std::string fehler;
-      // Once, though the lock on the directory and the lock file may each be waited for.
+      // Once, though the lock on the directory and the lock file may each be waited for; and
+      // only to a person watching: a check from cron that found nothing mails nothing.
       bool gemeldet = false;
       const auto wartet = [&] {
-        if (std::exchange(gemeldet, true)) return;
+        if (std::exchange(gemeldet, true) || !plattform->am_terminal(true)) return;
         plattform->text_ausgeben(
             true, "faelreorg: Warte auf die Reorganisation einer anderen Arbeitsstation …\n");
       };
