@@ -737,6 +737,19 @@ TEST(Einsatz, SperrdateiUebernommenOderGemeldet) {
         EXPECT_NE(r->ausgabe.find("faelreorg.lck löschen und neu starten"), std::string::npos)
             << r->ausgabe;
       }
+      // Without a terminal the check's line stands on its own as the run's does, in one form:
+      // the directory, the lock file's own advice and nothing against it, the manual's place.
+      for (const char* art : {" --check", " --no-menu"}) {
+        const Ergebnis zeile = bash(im(v, p + art + " 2>&1 >/dev/null"));
+        EXPECT_TRUE(zeile.ausgabe.starts_with("faelreorg: Code 70 in " + v.pfad().string() +
+                                              ": Die Arbeitsstation buero-pc2 (Prozess 4711) "))
+            << zeile.ausgabe;
+        EXPECT_TRUE(zeile.ausgabe.ends_with(
+            "faelreorg.lck löschen und neu starten. Der Meldung folgen: den Schreibschutz "
+            "aufheben, das andere Programm beenden oder mit faelreorg.lck verfahren wie genannt; "
+            "dann erneut starten. Siehe faelreorg(1), EXIT-STATUS 70.\n"))
+            << zeile.ausgabe;
+      }
       EXPECT_EQ(inhalt(v.pfad()), vorher);
     }
   }

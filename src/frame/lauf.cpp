@@ -151,10 +151,7 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
   if (uebertrag_offen) zeile += std::string(uebertrag_unterbrochen) + " ";
   zeile += zu_tun;
   fehlerbild(b, status, zeile);
-  if (b.zeilenweise())
-    plattform.text_ausgeben(true, "faelreorg: Code " + std::to_string(status) +
-                                      (verzeichnis.empty() ? "" : " in " + verzeichnis) + ": " +
-                                      zeile + "\n");
+  if (b.zeilenweise()) plattform.text_ausgeben(true, fehlerzeile(status, verzeichnis, zeile));
   bericht.ende(status, detail, !optionen.hauptmenue);
   bericht.nach_fehler(uebertrag_offen, zu_tun);
   berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);
