@@ -47,11 +47,12 @@ std::string monatsdatei(int versatz) {
 bool wartet_auf_sperre(const fs::path& verzeichnis) {
   struct stat st {};
   if (::stat(verzeichnis.c_str(), &st) != 0) return false;
+  std::string inode = std::to_string(st.st_ino);
+  inode.insert(inode.begin(), ':');
+  inode.push_back(' ');
   std::istringstream zeilen(lies("/proc/locks"));
   for (std::string z; std::getline(zeilen, z);)
-    if (z.find(" -> ") != std::string::npos &&
-        z.find(":" + std::to_string(st.st_ino) + " ") != std::string::npos)
-      return true;
+    if (z.find(" -> ") != std::string::npos && z.find(inode) != std::string::npos) return true;
   return false;
 }
 
@@ -386,6 +387,103 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
            in_anfuehrung(weg) + " && " + in_anfuehrung(programm) + " --check");
   EXPECT_EQ(e.status, 76) << e.ausgabe;
   (void)vorher;
+}
+
+// A directory without any data file (no month file, no journal, no stam.DAT with an entry)
+// looks like the wrong one or an unmounted network drive: every run says so on standard error,
+// also once an earlier run left an empty stam.DAT there, and so does --check; a stam.DAT
+// without entries beside month files the check names.
+TEST(Einsatz, VerzeichnisOhneDatendateien) {
+  const std::string ohne_daten =
+      "liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): ist es das "
+      "richtige Verzeichnis, ist das Netzlaufwerk eingehängt?";
+  const std::string leer = "stam.DAT enthält keinen Eintrag; es wird nichts geplant.\n";
+  const std::string im_verzeichnis = "Im Verzeichnis " + ohne_daten + "\n";
+  struct Fall {
+    const char* was;
+    std::string vorbereitung;
+    // The warnings of the first run and of the next one, DIR standing for the directory.
+    std::string warnung1, warnung2;
+    std::string pruefung;  // what --check says after them
+  };
+  const std::string kopf = "head -c 333 /dev/zero | tr '\\0' ' ' > stam.DAT";
+  const std::string nichts = "In DIR " + ohne_daten + " Es wurde nichts geplant.";
+  const Fall faelle[] = {
+      {"leer", "true",
+       "In DIR " + ohne_daten + " stam.DAT wurde leer angelegt, es wurde nichts geplant.", nichts,
+       leer + im_verzeichnis},
+      {"leere stam.DAT", "touch stam.DAT", nichts, nichts, leer + im_verzeichnis},
+      {"stam.DAT mit dem Kopfsatz und einem halben Satz", kopf + " && printf 'x' >> stam.DAT",
+       nichts, nichts, leer + im_verzeichnis},
+      // An inactive entry, which the check has nothing to say about.
+      {"stam.DAT mit einem Eintrag",
+       kopf + " && { head -c 332 /dev/zero | tr '\\0' ' '; printf 0; } >> stam.DAT", "", "", ""},
+      {"nur eine Monatsdatei", "touch " + monatsdatei(1),
+       "stam.DAT fehlte in DIR und wurde leer angelegt; es wurde nichts geplant.", "", leer},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Arbeitsverzeichnis v;
+    ASSERT_EQ(bash(im(v, f.vorbereitung)).status, 0);
+    const std::string lauf = in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null";
+    for (const std::string& warnung : {f.warnung1, f.warnung2}) {
+      const Ergebnis e = bash(im(v, lauf));
+      EXPECT_EQ(e.status, 0);
+      std::string soll = warnung.empty() ? "" : "faelreorg: Warnung: " + warnung + "\n";
+      if (const auto dir = soll.find("DIR"); dir != std::string::npos)
+        soll.replace(dir, 3, v.pfad().string());
+      EXPECT_EQ(e.ausgabe, soll);
+    }
+    const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
+    EXPECT_EQ(pruefung.status, f.pruefung.empty() ? 0 : 1);
+    EXPECT_EQ(pruefung.ausgabe, f.pruefung);
+  }
+  // A data directory that lost stam.DAT: the first run creates it empty and says so; the
+  // check finds it empty after that, run after run.
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const Ergebnis e =
+      bash(im(v, "rm stam.DAT && " + in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null"));
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.ausgabe, "faelreorg: Warnung: stam.DAT fehlte in " + v.pfad().string() +
+                           " und wurde leer angelegt; es wurde nichts geplant.\n");
+  const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
+  EXPECT_EQ(pruefung.status, 1);
+  EXPECT_EQ(pruefung.ausgabe, leer);
+}
+
+// A run that fails in a directory without any data file (a root-owned mount point whose drive
+// is not mounted: the lock file cannot be created) says before the advice that it looks like
+// the wrong directory, in its line and its record.
+TEST(Einsatz, FehlerImVerzeichnisOhneDatendateien) {
+  Arbeitsverzeichnis v;
+  const fs::path punkt = v / "mnt";
+  fs::create_directory(punkt);
+  std::string als;
+  if (::geteuid() == 0) {
+    als = "setpriv --reuid=4711 --regid=4711 --clear-groups ";
+    if (bash(als + "test -x " + in_anfuehrung(programm)).status != 0)
+      GTEST_SKIP() << "das Programm ist für einen anderen Benutzer nicht erreichbar";
+    ::chmod(v.pfad().c_str(), 0755);
+  }
+  ::chmod(punkt.c_str(), 0555);
+  const Ergebnis e = bash("cd " + in_anfuehrung(punkt.string()) + " && " + als +
+                          in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null");
+  ::chmod(punkt.c_str(), 0755);
+  EXPECT_EQ(e.status, 75);
+  EXPECT_EQ(e.ausgabe,
+            "faelreorg: Code 75 in " + punkt.string() +
+                ": Keine Schreibberechtigung im Verzeichnis " + punkt.string() +
+                " (faelreorg.lck kann nicht angelegt werden). Im Verzeichnis liegt keine "
+                "Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): falsches Verzeichnis "
+                "oder Netzlaufwerk nicht eingehängt? Das Recht geben oder den Namen frei machen, "
+                "dann erneut starten. Siehe faelreorg(1), EXIT-STATUS 75.\n");
+  const Ergebnis bericht = bash("cd " + in_anfuehrung(punkt.string()) + " && " + als +
+                                in_anfuehrung(programm) + " --no-menu 2>/dev/null");
+  ::chmod(punkt.c_str(), 0755);
+  const auto hinweis = bericht.ausgabe.find("  Im Verzeichnis liegt keine Datendatei");
+  EXPECT_NE(hinweis, std::string::npos) << bericht.ausgabe;
+  EXPECT_LT(hinweis, bericht.ausgabe.find("  Zu tun: ")) << bericht.ausgabe;
 }
 
 // The record tells what happened, not what was about to: a carry-over that could not write

@@ -56,9 +56,7 @@ void Laufbericht::zaehlungen(std::string& t) const {
          " nicht zu Ende gebracht" +
          (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
          ".\n";
-  if (ohne_daten_)
-    t += "  Im Verzeichnis lag keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): falsches "
-         "Verzeichnis oder Netzlaufwerk nicht eingehängt?\n";
+  if (ohne_daten_) t += "  " + std::string(ohne_daten_hinweis) + "\n";
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt; es wurde nichts geplant.\n";
   for (const auto& [kopie, original] : kopien_)
     t += "  " + kopie + " ist eine Kopie von " + original +
@@ -103,11 +101,13 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
 }
 
 std::vector<std::string> Laufbericht::warnungen(const std::string& verzeichnis) const {
-  if (ohne_daten_)
+  // After a failure its line says it already.
+  if (ohne_daten_ && status_ == 0)
     return {"In " + verzeichnis +
-            " lag keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): ist es das richtige "
-            "Verzeichnis, ist das Netzlaufwerk eingehängt? stam.DAT wurde leer angelegt, es "
-            "wurde nichts geplant."};
+            " liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): ist es das "
+            "richtige Verzeichnis, ist das Netzlaufwerk eingehängt? " +
+            (stam_angelegt_ ? "stam.DAT wurde leer angelegt, es wurde nichts geplant."
+                            : "Es wurde nichts geplant.")};
   if (stam_angelegt_)
     return {"stam.DAT fehlte in " + verzeichnis +
             " und wurde leer angelegt; es wurde nichts geplant."};

@@ -18,6 +18,11 @@ inline constexpr char uebertrag_unterbrochen[] =
     "Der Übertrag ist nicht abgeschlossen (faelreorg.jrn liegt im Verzeichnis); der nächste "
     "Lauf schließt ihn ab, ohne einen Satz zu verlieren oder zu verdoppeln.";
 
+// What a directory without any data file means, in the record and the failure line.
+inline constexpr char ohne_daten_hinweis[] =
+    "Im Verzeichnis liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): "
+    "falsches Verzeichnis oder Netzlaufwerk nicht eingehängt?";
+
 class Laufbericht final : public Bericht {
  public:
   void abschnitt(Abschnitt a) override {

@@ -39,8 +39,8 @@ class Bericht {
   virtual void journal_verworfen() {}
   virtual void journal_fortgesetzt(const std::string& /*ziel*/,
                                    const std::vector<std::string>& /*quellen*/) {}
-  // The directory holds no data file at all (no stam.DAT, no month file, no journal): perhaps
-  // the wrong directory, or a network drive that is not mounted.
+  // The directory holds no data file at all (no month file, no journal, no stam.DAT with an
+  // entry): perhaps the wrong directory, or a network drive that is not mounted.
   virtual void ohne_datendateien() {}
   virtual void stammdatei_angelegt() {}
   virtual void nicht_planbar(const NichtPlanbar&) {}
