@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -501,6 +502,84 @@ TEST(Einsatz, BerichtNenntNurWasGeschah) {
       << e.ausgabe;
   const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0);
+}
+
+// A carry-over stopped at a past file it may not delete, previewed and then finished: the
+// preview shows the open records the stopped run carried as standing in today's file, stops
+// where the run stops, and its sum agrees with its rows; the log counts every record carried
+// once, as an uninterrupted run does, and the files are that run's.
+TEST(Einsatz, UnterbrochenerUebertragInVorschauUndProtokoll) {
+  struct Fall {
+    const char* was;
+    int schreibgeschuetzt;       // the past month, -3 the first of the sample's three
+    std::vector<int> in_zeilen;  // the past months the preview's rows name
+  };
+  const Fall faelle[] = {
+      {"die erste vergangene Datei", -3, {-3, -2, -1}},
+      {"eine spätere, nach der ersten Löschung", -2, {-2}},
+  };
+  const std::regex zeile(
+      "  (FL\\d{6}\\.DAT) .*  (steht schon darin|entfällt \\(geschlossen\\)|"
+      "übertragen)");
+  const std::regex summe(
+      "Summe: .* (\\d+) geschlossener? S(?:atz|ätze) entf(?:ällt|allen), .*zuvor beim Abschluss "
+      "des unterbrochenen Übertrags (\\d+) S(?:atz|ätze) übertragen, (\\d+) stand(?:en)? schon "
+      "darin(?:; (\\d+) geschlossener? S(?:atz|ätze) bleib(?:t|en), weil .*)?\\.");
+  // "Nach FL202612.DAT übertragen: 5 offene Sätze", "zu Ende gebracht: 5 offene Sätze übertragen"
+  const std::regex uebertragen(
+      "übertragen: (\\d+) offener? S(?:atz|ätze)|(\\d+) offener? S(?:atz|ätze) übertragen");
+  const auto gezaehlt = [&](const std::string& log) {
+    int n = 0;
+    for (std::sregex_iterator i(log.begin(), log.end(), uebertragen), e; i != e; ++i)
+      n += std::stoi((*i)[(*i)[1].matched ? 1 : 2]);
+    return n;
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    // Each directory with its log beside it.
+    Arbeitsverzeichnis ort, ort_ungestoert;
+    const fs::path v = ort / "daten", ungestoert = ort_ungestoert / "daten";
+    beispiel(v);
+    beispiel(ungestoert);
+    const auto in = [](const fs::path& d, const std::string& befehl) {
+      return "cd " + in_anfuehrung(d.string()) + " && " + befehl;
+    };
+    const std::string lauf = in_anfuehrung(programm) + " --no-menu --log=../lauf.log >/dev/null";
+    ASSERT_EQ(bash(in(ungestoert, lauf)).status, 0);
+    const std::string geschuetzt = monatsdatei(f.schreibgeschuetzt);
+    ASSERT_EQ(bash(in(v, "chmod a-w " + geschuetzt + " && " + lauf + " 2>&1")).status, 75);
+    ASSERT_TRUE(fs::exists(v / "faelreorg.jrn"));
+
+    const Ergebnis t = bash(in(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
+    EXPECT_EQ(t.status, 75) << t.ausgabe;
+    std::set<std::string> dateien;
+    int schon_da = 0, entfaellt = 0;
+    std::istringstream zeilen(t.ausgabe);
+    for (std::string z; std::getline(zeilen, z);) {
+      std::smatch m;
+      if (!std::regex_match(z, m, zeile)) continue;
+      dateien.insert(m[1]);
+      EXPECT_NE(m[2], "übertragen") << z;  // the stopped run carried every open record
+      (m[2] == "steht schon darin" ? schon_da : entfaellt) += 1;
+    }
+    std::set<std::string> soll;
+    for (const int monat : f.in_zeilen) soll.insert(monatsdatei(monat));
+    EXPECT_EQ(dateien, soll) << t.ausgabe;
+    EXPECT_GT(schon_da, 0);
+    std::string text = t.ausgabe;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, summe)) << t.ausgabe;
+    EXPECT_EQ(std::stoi(m[2]), 0);
+    EXPECT_EQ(std::stoi(m[3]), schon_da);
+    EXPECT_EQ(std::stoi(m[1]) + (m[4].matched ? std::stoi(m[4]) : 0), entfaellt) << t.ausgabe;
+
+    ASSERT_EQ(bash(in(v, "chmod u+w " + geschuetzt + " && " + lauf)).status, 0);
+    EXPECT_EQ(inhalt(v), inhalt(ungestoert));
+    const std::string log = lies(ort / "lauf.log"), einmal = lies(ort_ungestoert / "lauf.log");
+    EXPECT_GT(gezaehlt(einmal), 0);
+    EXPECT_EQ(gezaehlt(log), gezaehlt(einmal)) << log;
+  }
 }
 
 TEST(Einsatz, ProtokollBleibtBegrenzt) {

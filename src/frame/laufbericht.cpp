@@ -45,17 +45,20 @@ void Laufbericht::zaehlungen(std::string& t) const {
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
   // A journal of a stopped run is finished first: the normal course after an interruption.
+  // What the stopped run had carried is not counted again (its record counted it).
+  std::string saetze;
+  if (fortgesetzt_ > 0)
+    saetze = anzahl(fortgesetzt_, "offener Satz", "offene Sätze") + " übertragen";
+  if (vorgefunden_ > 0)
+    saetze += (saetze.empty() ? "" : ", ") +
+              anzahl(vorgefunden_, "offener Satz stand", "offene Sätze standen") + " schon darin";
   if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)
     t += "  Den Übertrag eines unterbrochenen Laufs nach " + fortsetzungsziel_ +
          " zu Ende gebracht" +
-         (fortgesetzt_ > 0
-              ? ": " + anzahl(fortgesetzt_, "offener Satz", "offene Sätze") + " übertragen.\n"
-              : " (seine Sätze standen schon darin).\n");
+         (saetze.empty() ? " (seine Sätze standen schon darin).\n" : ": " + saetze + ".\n");
   else if (!fortsetzungsziel_.empty())
     t += "  Den Übertrag eines unterbrochenen Laufs nach " + fortsetzungsziel_ +
-         " nicht zu Ende gebracht" +
-         (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
-         ".\n";
+         " nicht zu Ende gebracht" + (saetze.empty() ? "" : " (" + saetze + ")") + ".\n";
   if (ohne_daten_) t += "  " + std::string(ohne_daten_hinweis) + "\n";
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt; es wurde nichts geplant.\n";
   for (const auto& [kopie, original] : kopien_)

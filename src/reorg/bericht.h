@@ -54,6 +54,10 @@ class Bericht {
   virtual void kopie_geloescht(const std::string& /*kopie*/, const std::string& /*original*/) {}
   virtual void uebertragen(const std::string& /*quelle*/, const std::string& /*ziel*/,
                            std::span<const char> /*satz*/) {}
+  // An open record of an interrupted carry-over that today's file held already in its place
+  // (the stopped run had carried it): not written again.
+  virtual void vorgefunden(const std::string& /*quelle*/, const std::string& /*ziel*/,
+                           std::span<const char> /*satz*/) {}
   virtual void entfaellt(const std::string& /*quelle*/, std::span<const char> /*satz*/) {}
   // The incomplete trailing part of a past file, dropped with the file.
   virtual void rest_entfaellt(const std::string& /*quelle*/, std::uint64_t /*bytes*/) {}
