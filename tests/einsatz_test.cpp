@@ -6,11 +6,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <ctime>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "files/sperrdatei.h"
@@ -38,6 +41,20 @@ std::string monatsdatei(int versatz) {
   char name[32];
   std::snprintf(name, sizeof name, "FL%04d%02d.DAT", laufend / 12, laufend % 12 + 1);
   return name;
+}
+
+// Whether a process waits, blocked, for a lock on the directory: /proc/locks names a waiter
+// with "->" and the directory's inode.
+bool wartet_auf_sperre(const fs::path& verzeichnis) {
+  struct stat st {};
+  if (::stat(verzeichnis.c_str(), &st) != 0) return false;
+  std::string inode = std::to_string(st.st_ino);
+  inode.insert(inode.begin(), ':');
+  inode.push_back(' ');
+  std::istringstream zeilen(lies("/proc/locks"));
+  for (std::string z; std::getline(zeilen, z);)
+    if (z.find(" -> ") != std::string::npos && z.find(inode) != std::string::npos) return true;
+  return false;
 }
 
 // A main menu as most installations still have it: a DOS program, not startable here.
@@ -373,6 +390,103 @@ TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
   (void)vorher;
 }
 
+// A directory without any data file (no month file, no journal, no stam.DAT with an entry)
+// looks like the wrong one or an unmounted network drive: every run says so on standard error,
+// also once an earlier run left an empty stam.DAT there, and so does --check; a stam.DAT
+// without entries beside month files the check names.
+TEST(Einsatz, VerzeichnisOhneDatendateien) {
+  const std::string ohne_daten =
+      "liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): ist es das "
+      "richtige Verzeichnis, ist das Netzlaufwerk eingehängt?";
+  const std::string leer = "stam.DAT enthält keinen Eintrag; es wird nichts geplant.\n";
+  const std::string im_verzeichnis = "Im Verzeichnis " + ohne_daten + "\n";
+  struct Fall {
+    const char* was;
+    std::string vorbereitung;
+    // The warnings of the first run and of the next one, DIR standing for the directory.
+    std::string warnung1, warnung2;
+    std::string pruefung;  // what --check says after them
+  };
+  const std::string kopf = "head -c 333 /dev/zero | tr '\\0' ' ' > stam.DAT";
+  const std::string nichts = "In DIR " + ohne_daten + " Es wurde nichts geplant.";
+  const Fall faelle[] = {
+      {"leer", "true",
+       "In DIR " + ohne_daten + " stam.DAT wurde leer angelegt, es wurde nichts geplant.", nichts,
+       im_verzeichnis + leer},
+      {"leere stam.DAT", "touch stam.DAT", nichts, nichts, im_verzeichnis + leer},
+      {"stam.DAT mit dem Kopfsatz und einem halben Satz", kopf + " && printf 'x' >> stam.DAT",
+       nichts, nichts, im_verzeichnis + leer},
+      // An inactive entry, which the check has nothing to say about.
+      {"stam.DAT mit einem Eintrag",
+       kopf + " && { head -c 332 /dev/zero | tr '\\0' ' '; printf 0; } >> stam.DAT", "", "", ""},
+      {"nur eine Monatsdatei", "touch " + monatsdatei(1),
+       "stam.DAT fehlte in DIR und wurde leer angelegt; es wurde nichts geplant.", "", leer},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Arbeitsverzeichnis v;
+    ASSERT_EQ(bash(im(v, f.vorbereitung)).status, 0);
+    const std::string lauf = in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null";
+    for (const std::string& warnung : {f.warnung1, f.warnung2}) {
+      const Ergebnis e = bash(im(v, lauf));
+      EXPECT_EQ(e.status, 0);
+      std::string soll = warnung.empty() ? "" : "faelreorg: Warnung: " + warnung + "\n";
+      if (const auto dir = soll.find("DIR"); dir != std::string::npos)
+        soll.replace(dir, 3, v.pfad().string());
+      EXPECT_EQ(e.ausgabe, soll);
+    }
+    const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
+    EXPECT_EQ(pruefung.status, f.pruefung.empty() ? 0 : 1);
+    EXPECT_EQ(pruefung.ausgabe, f.pruefung);
+  }
+  // A data directory that lost stam.DAT: the first run creates it empty and says so; the
+  // check finds it empty after that, run after run.
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const Ergebnis e =
+      bash(im(v, "rm stam.DAT && " + in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null"));
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.ausgabe, "faelreorg: Warnung: stam.DAT fehlte in " + v.pfad().string() +
+                           " und wurde leer angelegt; es wurde nichts geplant.\n");
+  const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
+  EXPECT_EQ(pruefung.status, 1);
+  EXPECT_EQ(pruefung.ausgabe, leer);
+}
+
+// A run that fails in a directory without any data file (a root-owned mount point whose drive
+// is not mounted: the lock file cannot be created) says before the advice that it looks like
+// the wrong directory, in its line and its record.
+TEST(Einsatz, FehlerImVerzeichnisOhneDatendateien) {
+  Arbeitsverzeichnis v;
+  const fs::path punkt = v / "mnt";
+  fs::create_directory(punkt);
+  std::string als;
+  if (::geteuid() == 0) {
+    als = "setpriv --reuid=4711 --regid=4711 --clear-groups ";
+    if (bash(als + "test -x " + in_anfuehrung(programm)).status != 0)
+      GTEST_SKIP() << "das Programm ist für einen anderen Benutzer nicht erreichbar";
+    ::chmod(v.pfad().c_str(), 0755);
+  }
+  ::chmod(punkt.c_str(), 0555);
+  const Ergebnis e = bash("cd " + in_anfuehrung(punkt.string()) + " && " + als +
+                          in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null");
+  ::chmod(punkt.c_str(), 0755);
+  EXPECT_EQ(e.status, 75);
+  EXPECT_EQ(e.ausgabe,
+            "faelreorg: Code 75 in " + punkt.string() +
+                ": Keine Schreibberechtigung im Verzeichnis " + punkt.string() +
+                " (faelreorg.lck kann nicht angelegt werden). Im Verzeichnis liegt keine "
+                "Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): falsches Verzeichnis "
+                "oder Netzlaufwerk nicht eingehängt? Das Recht geben oder den Namen frei machen, "
+                "dann erneut starten. Siehe faelreorg(1), EXIT-STATUS 75.\n");
+  const Ergebnis bericht = bash("cd " + in_anfuehrung(punkt.string()) + " && " + als +
+                                in_anfuehrung(programm) + " --no-menu 2>/dev/null");
+  ::chmod(punkt.c_str(), 0755);
+  const auto hinweis = bericht.ausgabe.find("  Im Verzeichnis liegt keine Datendatei");
+  EXPECT_NE(hinweis, std::string::npos) << bericht.ausgabe;
+  EXPECT_LT(hinweis, bericht.ausgabe.find("  Zu tun: ")) << bericht.ausgabe;
+}
+
 // The record tells what happened, not what was about to: a carry-over that could not write
 // its records carried and dropped nothing.
 TEST(Einsatz, BerichtNenntNurWasGeschah) {
@@ -383,12 +497,89 @@ TEST(Einsatz, BerichtNenntNurWasGeschah) {
   EXPECT_EQ(e.status, 61) << e.ausgabe;
   EXPECT_NE(e.ausgabe.find(monatsdatei(0) + ": 6 neue Sätze"), std::string::npos) << e.ausgabe;
   EXPECT_EQ(e.ausgabe.find("übertragen:"), std::string::npos) << e.ausgabe;
-  EXPECT_NE(
-      e.ausgabe.find("1 vergangene Datei gelöscht, 0 geschlossene Sätze entfielen mit ihnen."),
-      std::string::npos)
+  EXPECT_NE(e.ausgabe.find("1 vergangene Datei gelöscht, 0 geschlossene Sätze entfielen mit ihr."),
+            std::string::npos)
       << e.ausgabe;
   const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
   EXPECT_EQ(vorschau.status, 0);
+}
+
+// A carry-over stopped at a past file it may not delete, previewed and then finished: the
+// preview shows the open records the stopped run carried as standing in today's file, stops
+// where the run stops, and its sum agrees with its rows; the log counts every record carried
+// once, as an uninterrupted run does, and the files are that run's.
+TEST(Einsatz, UnterbrochenerUebertragInVorschauUndProtokoll) {
+  struct Fall {
+    const char* was;
+    int schreibgeschuetzt;       // the past month, -3 the first of the sample's three
+    std::vector<int> in_zeilen;  // the past months the preview's rows name
+  };
+  const Fall faelle[] = {
+      {"die erste vergangene Datei", -3, {-3, -2, -1}},
+      {"eine spätere, nach der ersten Löschung", -2, {-2}},
+  };
+  const std::regex zeile(
+      "  (FL\\d{6}\\.DAT) .*  (steht schon darin|entfällt \\(geschlossen\\)|"
+      "übertragen)");
+  const std::regex summe(
+      "Summe: .* (\\d+) geschlossener? S(?:atz|ätze) entf(?:ällt|allen), .*zuvor beim Abschluss "
+      "des unterbrochenen Übertrags (\\d+) S(?:atz|ätze) übertragen, (\\d+) stand(?:en)? schon "
+      "darin(?:; (\\d+) geschlossener? S(?:atz|ätze) bleib(?:t|en), weil .*)?\\.");
+  // "Nach FL202612.DAT übertragen: 5 offene Sätze", "zu Ende gebracht: 5 offene Sätze übertragen"
+  const std::regex uebertragen(
+      "übertragen: (\\d+) offener? S(?:atz|ätze)|(\\d+) offener? S(?:atz|ätze) übertragen");
+  const auto gezaehlt = [&](const std::string& log) {
+    int n = 0;
+    for (std::sregex_iterator i(log.begin(), log.end(), uebertragen), e; i != e; ++i)
+      n += std::stoi((*i)[(*i)[1].matched ? 1 : 2]);
+    return n;
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    // Each directory with its log beside it.
+    Arbeitsverzeichnis ort, ort_ungestoert;
+    const fs::path v = ort / "daten", ungestoert = ort_ungestoert / "daten";
+    beispiel(v);
+    beispiel(ungestoert);
+    const auto in = [](const fs::path& d, const std::string& befehl) {
+      return "cd " + in_anfuehrung(d.string()) + " && " + befehl;
+    };
+    const std::string lauf = in_anfuehrung(programm) + " --no-menu --log=../lauf.log >/dev/null";
+    ASSERT_EQ(bash(in(ungestoert, lauf)).status, 0);
+    const std::string geschuetzt = monatsdatei(f.schreibgeschuetzt);
+    ASSERT_EQ(bash(in(v, "chmod a-w " + geschuetzt + " && " + lauf + " 2>&1")).status, 75);
+    ASSERT_TRUE(fs::exists(v / "faelreorg.jrn"));
+
+    const Ergebnis t = bash(in(v, in_anfuehrung(programm) + " --dry-run --no-menu"));
+    EXPECT_EQ(t.status, 75) << t.ausgabe;
+    std::set<std::string> dateien;
+    int schon_da = 0, entfaellt = 0;
+    std::istringstream zeilen(t.ausgabe);
+    for (std::string z; std::getline(zeilen, z);) {
+      std::smatch m;
+      if (!std::regex_match(z, m, zeile)) continue;
+      dateien.insert(m[1]);
+      EXPECT_NE(m[2], "übertragen") << z;  // the stopped run carried every open record
+      (m[2] == "steht schon darin" ? schon_da : entfaellt) += 1;
+    }
+    std::set<std::string> soll;
+    for (const int monat : f.in_zeilen) soll.insert(monatsdatei(monat));
+    EXPECT_EQ(dateien, soll) << t.ausgabe;
+    EXPECT_GT(schon_da, 0);
+    std::string text = t.ausgabe;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, summe)) << t.ausgabe;
+    EXPECT_EQ(std::stoi(m[2]), 0);
+    EXPECT_EQ(std::stoi(m[3]), schon_da);
+    EXPECT_EQ(std::stoi(m[1]) + (m[4].matched ? std::stoi(m[4]) : 0), entfaellt) << t.ausgabe;
+
+    ASSERT_EQ(bash(in(v, "chmod u+w " + geschuetzt + " && " + lauf)).status, 0);
+    EXPECT_EQ(inhalt(v), inhalt(ungestoert));
+    const std::string log = lies(ort / "lauf.log"), einmal = lies(ort_ungestoert / "lauf.log");
+    EXPECT_GT(gezaehlt(einmal), 0);
+    EXPECT_EQ(gezaehlt(log), gezaehlt(einmal)) << log;
+  }
 }
 
 TEST(Einsatz, ProtokollBleibtBegrenzt) {
@@ -458,6 +649,28 @@ TEST(Einsatz, ProtokollBleibtBegrenzt) {
       EXPECT_EQ(lies(log + ".1"), alt);
       EXPECT_EQ(fs::file_size(log), eintrag);
     }
+  }
+}
+
+// A log that cannot be written is a warning that names it and why; the run's status stays
+// that of the reorganisation. A path that ends in a separator names a directory, not a file.
+TEST(Einsatz, ProtokollDasNichtGehtIstEineWarnung) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  fs::create_directory(v / "protokolle");
+  const std::string ordner = (v / "protokolle").string();
+  struct Fall {
+    std::string log, grund;
+  };
+  for (const Fall& f : {Fall{ordner + "/", ordner + "/ ist ein Verzeichnis"},
+                        Fall{ordner, "protokolle ist ein Verzeichnis"}}) {
+    SCOPED_TRACE(f.log);
+    const Ergebnis e =
+        bash(im(v, in_anfuehrung(programm) + " --no-menu --log=" + in_anfuehrung(f.log) +
+                       " 2>&1 >/dev/null"));
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.ausgabe, "faelreorg: Warnung: das Protokoll " + f.log +
+                             " konnte nicht geschrieben werden: " + f.grund + "\n");
   }
 }
 
@@ -545,53 +758,76 @@ TEST(Einsatz, VorschauUndPruefungWartenNurAufEinenLauf) {
     EXPECT_NE(e.status, 124) << art << ": hat gewartet";
     EXPECT_EQ(e.ausgabe.find("Warte auf"), std::string::npos) << e.ausgabe;
   }
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // a reorganisation
-  std::thread freigabe([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ::flock(fd, LOCK_UN);
-  });
-  const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " --dry-run"));
-  freigabe.join();
   ::close(fd);
-  EXPECT_EQ(e.status, 0) << e.ausgabe;
-  const auto warte = e.ausgabe.find("Warte auf die Reorganisation einer anderen Arbeitsstation");
-  EXPECT_NE(warte, std::string::npos) << e.ausgabe;
-  EXPECT_LT(warte, e.ausgabe.find("Summe:"));
 
-  // They read only once the reorganisation is done: what it changed before it let go (here an
-  // incomplete trailing part it left) is what they show.
+  // A reorganisation holds it: they read only once it is done, so what it changed before it
+  // let go (here an incomplete trailing part it left) is what they show. The wait is said to
+  // a person at a terminal, before the table; not to a cron mail, which stays empty for a
+  // check that found nothing.
   const struct {
     const char* art;
     std::string danach;
   } leser[] = {
       {" --dry-run --format=csv", "rest_entfaellt,," + monatsdatei(-2) + ",,,,,4 Bytes\n"},
       {" --check", monatsdatei(-2) + " endet mit 4 Bytes"},
+      {" --dry-run", "unvollständiger Rest von 4 Bytes entfällt"},
   };
+  const std::string warte = "Warte auf die Reorganisation einer anderen Arbeitsstation";
   for (const auto& l : leser) {
-    SCOPED_TRACE(l.art);
-    Arbeitsverzeichnis w, ablage;
-    beispiel(w.pfad());
-    const std::string befehl = in_anfuehrung(programm) + l.art;
-    EXPECT_EQ(bash(im(w, befehl)).ausgabe.find(l.danach), std::string::npos);
-    const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(sperre, 0);
-    ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
-    const fs::path meldungen = ablage / "stderr.txt";
-    Ergebnis r;
-    std::thread leserlauf(
-        [&] { r = bash(im(w, befehl + " 2> " + in_anfuehrung(meldungen.string()))); });
-    // Until it says that it waits; should it wait without saying so, long enough to have read.
-    for (int i = 0; i < 400 && lies(meldungen).find("Warte auf") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ofstream(w / monatsdatei(-2), std::ios::binary | std::ios::app) << "xxxx";
-    ::flock(sperre, LOCK_UN);
-    leserlauf.join();
-    ::close(sperre);
-    EXPECT_NE(lies(meldungen).find("Warte auf die Reorganisation einer anderen Arbeitsstation"),
-              std::string::npos)
-        << lies(meldungen);
-    EXPECT_NE(r.ausgabe.find(l.danach), std::string::npos) << r.ausgabe;
+    for (const bool terminal : {false, true}) {
+      SCOPED_TRACE(std::string(l.art) + (terminal ? " am Terminal" : " ohne Terminal"));
+      Arbeitsverzeichnis w, ablage;
+      beispiel(w.pfad());
+      const std::string befehl = in_anfuehrung(programm) + l.art;
+      EXPECT_EQ(bash(im(w, befehl)).ausgabe.find(l.danach), std::string::npos);
+      const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_GE(sperre, 0);
+      ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+      const fs::path aus = ablage / "aus.txt", fehler = ablage / "fehler.txt";
+      Ergebnis r;
+      std::thread leserlauf([&] {
+        r = bash(im(w, terminal ? "script -qec " + in_anfuehrung(befehl) + " /dev/null > " +
+                                      in_anfuehrung(aus.string())
+                                : befehl + " > " + in_anfuehrung(aus.string()) + " 2> " +
+                                      in_anfuehrung(fehler.string())));
+      });
+      // Until it waits for the lock, which it does once it would have said so.
+      for (int i = 0; i < 600 && !wartet_auf_sperre(w.pfad()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_TRUE(wartet_auf_sperre(w.pfad()));
+      std::ofstream(w / monatsdatei(-2), std::ios::binary | std::ios::app) << "xxxx";
+      ::flock(sperre, LOCK_UN);
+      leserlauf.join();
+      ::close(sperre);
+      std::string ausgabe = lies(aus);
+      std::erase(ausgabe, '\r');  // the terminal's line ends
+      EXPECT_NE(ausgabe.find(l.danach), std::string::npos) << ausgabe;
+      if (terminal) {
+        const auto gewartet = ausgabe.find(warte);
+        EXPECT_NE(gewartet, std::string::npos) << ausgabe;
+        EXPECT_LT(gewartet, ausgabe.find(l.danach)) << ausgabe;
+      } else {
+        EXPECT_EQ(lies(fehler), "");
+        EXPECT_EQ(r.ausgabe, "");
+      }
+    }
   }
+  // A check without a finding that waited: status 0 and not a word, for cron.
+  Arbeitsverzeichnis w;
+  beispiel(w.pfad());
+  const int sperre = ::open(w.pfad().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(sperre, 0);
+  ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+  Ergebnis r;
+  std::thread pruefung([&] { r = bash(im(w, in_anfuehrung(programm) + " --check")); });
+  for (int i = 0; i < 600 && !wartet_auf_sperre(w.pfad()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(wartet_auf_sperre(w.pfad()));
+  ::flock(sperre, LOCK_UN);
+  pruefung.join();
+  ::close(sperre);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.ausgabe, "");
 }
 
 // A lock file naming a process of this machine, as a run writes it.
@@ -677,6 +913,19 @@ TEST(Einsatz, SperrdateiUebernommenOderGemeldet) {
             << r->ausgabe;
         EXPECT_NE(r->ausgabe.find("faelreorg.lck löschen und neu starten"), std::string::npos)
             << r->ausgabe;
+      }
+      // Without a terminal the check's line stands on its own as the run's does, in one form:
+      // the directory, the lock file's own advice and nothing against it, the manual's place.
+      for (const char* art : {" --check", " --no-menu"}) {
+        const Ergebnis zeile = bash(im(v, p + art + " 2>&1 >/dev/null"));
+        EXPECT_TRUE(zeile.ausgabe.starts_with("faelreorg: Code 70 in " + v.pfad().string() +
+                                              ": Die Arbeitsstation buero-pc2 (Prozess 4711) "))
+            << zeile.ausgabe;
+        EXPECT_TRUE(zeile.ausgabe.ends_with(
+            "faelreorg.lck löschen und neu starten. Der Meldung folgen: den Schreibschutz "
+            "aufheben, das andere Programm beenden oder mit faelreorg.lck verfahren wie genannt; "
+            "dann erneut starten. Siehe faelreorg(1), EXIT-STATUS 70.\n"))
+            << zeile.ausgabe;
       }
       EXPECT_EQ(inhalt(v.pfad()), vorher);
     }

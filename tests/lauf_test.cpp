@@ -117,6 +117,8 @@ TEST(Lauf, HauptmenueFehltOderStartetNicht) {
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
     Verzeichnis v({20, 5, 2003});
+    // A data directory (an entry in stam.DAT, inactive), not one that looks like the wrong one.
+    v.datei("stam.DAT", stamdatei({{"monatlich", "15.03.2003", "31.12.2004", "0"}}));
     v.p.ausfuehrbar.clear();
     if (!f.da) v.p.entferne("/daten/qtamain.pbc");
     ASSERT_EQ(lauf(v.p), f.code);

@@ -183,6 +183,20 @@ TEST(Sperrdatei, WasDerLaufVorfindet) {
   }
 }
 
+// The wait the message names, in the number's form: "1 Sekunde", "2 Sekunden".
+TEST(Sperrdatei, WartezeitInDerMeldung) {
+  for (const auto& [wartezeit, text] :
+       {std::pair{1, "und hat es in 1 Sekunde nicht freigegeben."},
+        std::pair{2, "und hat es in 2 Sekunden nicht freigegeben."}}) {
+    SCOPED_TRACE(wartezeit);
+    auto v = verzeichnis();
+    v->p.datei(sperre, als_bytes(von({"buero-pc2", 4711, "x"})));
+    const Lauf l = lauf_mit_bericht(*v, wartezeit);
+    EXPECT_EQ(l.status, 70);
+    EXPECT_NE(l.bericht.find(text), std::string::npos) << l.bericht;
+  }
+}
+
 TEST(Sperrdatei, WirdAufgehobenAuchBeimFehler) {
   auto v = verzeichnis();
   v->p.eingriff = [](const Operation& o) {

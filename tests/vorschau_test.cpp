@@ -89,8 +89,9 @@ std::vector<std::pair<std::string, std::string>> saetze_von(const Bytes& b) {
 }
 
 // The numbers of a sum: new records, carried, closed ones dropped, files deleted, entries not
-// planned, records carried when a journal was finished.
-using Summe = std::array<std::uint64_t, 6>;
+// planned, records carried when a journal was finished, and those of its records found in
+// today's file already.
+using Summe = std::array<std::uint64_t, 7>;
 
 std::uint64_t zahl(const std::ssub_match& m) { return m.matched ? std::stoull(m.str()) : 0; }
 
@@ -105,11 +106,13 @@ Summe summe_der_vorschau(const std::string& tabelle) {
       "Summe: (\\d+) neuer? S(?:atz|ätze), (\\d+) S(?:atz|ätze) übertragen, (\\d+) "
       "geschlossener? S(?:atz|ätze) entf(?:ällt|allen), (\\d+) Datei(?:en)? gelöscht"
       "(?:, (\\d+) Eintr(?:ag|äge) nicht planbar)?(?:; zuvor beim Abschluss des "
-      "unterbrochenen Übertrags (\\d+) S(?:atz|ätze) übertragen)?\\.");
+      "unterbrochenen Übertrags (\\d+) S(?:atz|ätze) übertragen(?:, (\\d+) stand(?:en)? schon "
+      "darin)?)?(?:; \\d+ geschlossener? S(?:atz|ätze) bleib(?:t|en), weil der Lauf vor dem "
+      "Löschen (?:seiner|ihrer) Datei(?:en)? endet)?\\.");
   const std::string text = flach(tabelle);
   std::smatch m;
   EXPECT_TRUE(std::regex_search(text, m, muster)) << tabelle;
-  return {zahl(m[1]), zahl(m[2]), zahl(m[3]), zahl(m[4]), zahl(m[5]), zahl(m[6])};
+  return {zahl(m[1]), zahl(m[2]), zahl(m[3]), zahl(m[4]), zahl(m[5]), zahl(m[6]), zahl(m[7])};
 }
 
 Summe summe_des_laufs(const std::string& bericht) {
@@ -118,10 +121,12 @@ Summe summe_des_laufs(const std::string& bericht) {
   static const std::regex entfallen(
       "  (\\d+) vergangene Datei(?:en)? gelöscht, (\\d+) geschlossener? S(?:atz|ätze) "
       "entfiel(?:en)? "
-      "mit ihnen\\.");
+      "mit ih(?:r|nen)\\.");
   static const std::regex nicht_planbar("  Nicht planbar: (\\d+) Eintr(?:ag|äge)");
   static const std::regex fortgesetzt(
-      "  Den Übertrag eines unterbrochenen Laufs nach [^ ]+ zu Ende gebracht: (\\d+) offener? S.*");
+      "  Den Übertrag eines unterbrochenen Laufs nach [^ ]+ zu Ende gebracht: (?:(\\d+) offener? "
+      "S(?:atz|ätze) übertragen)?(?:, )?(?:(\\d+) offener? S(?:atz|ätze) stand(?:en)? schon "
+      "darin)?\\.");
   Summe s{};
   std::istringstream zeilen(bericht);
   for (std::string z; std::getline(zeilen, z);) {
@@ -130,7 +135,7 @@ Summe summe_des_laufs(const std::string& bericht) {
     if (std::regex_match(z, m, uebertragen)) s[1] += zahl(m[1]);
     if (std::regex_match(z, m, entfallen)) s[3] += zahl(m[1]), s[2] += zahl(m[2]);
     if (std::regex_match(z, m, nicht_planbar)) s[4] += zahl(m[1]);
-    if (std::regex_match(z, m, fortgesetzt)) s[5] += zahl(m[1]);
+    if (std::regex_match(z, m, fortgesetzt)) s[5] += zahl(m[1]), s[6] += zahl(m[2]);
   }
   return s;
 }
@@ -177,7 +182,7 @@ void stimmt_ueberein(Verzeichnis& v) {
       ab = g.journal.ziellaenge / faellaenge;
     }
   }
-  std::map<std::string, std::vector<std::pair<std::string, std::string>>> gemeldet;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> gemeldet, schon_da;
   std::set<std::string> als_geloescht;
   const Zeilen zeilen = csv_lesen(e.text);
   ASSERT_FALSE(zeilen.empty());
@@ -189,6 +194,7 @@ void stimmt_ueberein(Verzeichnis& v) {
     datum.erase(std::remove(datum.begin(), datum.end(), '-'), datum.end());
     if (f[0] == "neu" || f[0] == "uebertragen")
       gemeldet["/daten/" + f[1]].emplace_back(f[3], datum);
+    if (f[0] == "schon_uebertragen") schon_da["/daten/" + f[1]].emplace_back(f[3], datum);
     // A lock file taken over goes too (and the run's own one after it), and a copy.
     if (f[0] == "loeschen" || f[0] == "sperre_uebernehmen" || f[0] == "kopie_loeschen") {
       EXPECT_TRUE(als_geloescht.insert("/daten/" + f[1]).second) << f[1];
@@ -228,6 +234,16 @@ void stimmt_ueberein(Verzeichnis& v) {
     EXPECT_TRUE(std::equal(danach.begin(), danach.begin() + std::ptrdiff_t(behalten), alt.begin()));
   }
   for (const auto& [pfad, saetze] : gemeldet) EXPECT_TRUE(saetze.empty()) << pfad;
+  // A record said to stand in the journal's target already was there before.
+  for (const auto& [pfad, saetze] : schon_da) {
+    SCOPED_TRACE(pfad);
+    ASSERT_TRUE(vorher.count(pfad));
+    const auto davor = saetze_von(vorher.at(pfad));
+    for (const auto& satz : saetze)
+      EXPECT_LE(std::count(saetze.begin(), saetze.end(), satz),
+                std::count(davor.begin(), davor.end(), satz))
+          << satz.first;
+  }
 }
 
 TEST(Vorschau, BeruehrtNichtsUndNenntJedenSchrittInDerReihenfolgeDesLaufs) {
@@ -266,6 +282,53 @@ TEST(Vorschau, BeruehrtNichtsUndNenntJedenSchrittInDerReihenfolgeDesLaufs) {
                          "aktion;datei;quelle;stanr;"));
   EXPECT_EQ(csv_lesen(x.text.substr(3), ';'), csv_lesen(e.text));
   EXPECT_NE(x.text.find("2005-01-20;\r\n"), std::string::npos);
+}
+
+// The rows of entries that cannot be planned stand under their heading, whatever the reason:
+// the record number and the name in their columns, the reason beside them exactly as the
+// field is (its blanks too), a long one continued under itself.
+TEST(Vorschau, NichtPlanbareUnterIhrerUeberschrift) {
+  const std::string kopf = "  Satz   Name                  Grund\n";
+  struct Fall {
+    Eintrag eintrag;
+    std::string zeilen;  // below the heading
+  };
+  const Fall faelle[] = {
+      {{"MONATLICH", "01.01.2005", "31.12.2009", "1", "Allianz Versicherung"},
+       "  2      Allianz Versicherung  Intervall \xe2\x80\x9eMONATLICH\xe2\x80\x9c unbekannt\n"},
+      {{" monatlich", "01.01.2005", "31.12.2009", "1", "Blank davor"},
+       "  2      Blank davor           Intervall \xe2\x80\x9e monatlich\xe2\x80\x9c unbekannt\n"},
+      {{"alle  2 Monate", "01.01.2005", "31.12.2009", "1", "Zwei Blanks"},
+       "  2      Zwei Blanks           Intervall \xe2\x80\x9e"
+       "alle  2 Monate\xe2\x80\x9c unbekannt\n"},
+      {{"monatlich", "00.01.2005", "31.12.2009", "1", "Tag Null"},
+       "  2      Tag Null              Beginn \xe2\x80\x9e"
+       "00.01.2005\xe2\x80\x9c: F\xc3\xa4lligkeitstag unter 1\n"},
+      {{"monatlich", "2005-01-01", "2009-12-31", "1", "ISO"},
+       "  2      ISO                   Beginn \xe2\x80\x9e"
+       "2005-01-01\xe2\x80\x9c ist kein lesbares Datum\n"},
+      {{"monatlich", "01.01.2005", "", "1", "Ohne Ende"},
+       "  2      Ohne Ende             kein Enddatum\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.eintrag.sta01);
+    Verzeichnis v({15, 3, 2005});
+    v.datei("stam.DAT", stamdatei({f.eintrag}));
+    const std::string t = vorschau_von(v.p, Vorschauformat::tabelle).text;
+    EXPECT_NE(t.find(kopf + f.zeilen + "\n"), std::string::npos) << t;
+  }
+  // A number above 9999, and a reason longer than its column.
+  Verzeichnis v({15, 3, 2005});
+  std::vector<Eintrag> eintraege(9999, Eintrag{"monatlich", "01.01.2005", "31.12.2009", "0"});
+  eintraege.push_back({"monatlich", "01.01.2005", "31.12.2009", "1", "Satz Zehntausend"});
+  v.datei("stam.DAT", stamdatei(eintraege));
+  const std::string t = vorschau_von(v.p, Vorschauformat::tabelle).text;
+  EXPECT_NE(t.find(kopf +
+                   "  10001  Satz Zehntausend      Satznummer \xc3\xbc"
+                   "ber 9999 (passt nicht in die vier\n" +
+                   std::string(31, ' ') + "Stellen von stanr)\n\n"),
+            std::string::npos)
+      << t;
 }
 
 // Directories at the edges: each is previewed and then run, and the two must agree.
@@ -379,8 +442,19 @@ TEST(Vorschau, NachEinemUnterbrochenenUebertragDesVormonats) {
     return v;
   };
   // The first write into November's file is planning's, the two after it the carry-over's
-  // blocks of 2048 and 952 records; each is stopped half-way.
-  for (const std::uint64_t halt : {std::uint64_t(2), std::uint64_t(3)}) {
+  // blocks of 2048 and 952 records; each is stopped half-way. What the stopped run wrote
+  // whole is found in place, the rest carried: 1024 and 1976, or 2048 + 476 and 476.
+  struct Halt {
+    std::uint64_t schreiben;
+    std::string summe;
+  };
+  for (const Halt& h : {Halt{2,
+                             "1976 S\xc3\xa4tze \xc3\xbc"
+                             "bertragen, 1024 standen schon darin."},
+                        Halt{3,
+                             "476 S\xc3\xa4tze \xc3\xbc"
+                             "bertragen, 2524 standen schon darin."}}) {
+    const std::uint64_t halt = h.schreiben;
     SCOPED_TRACE(halt);
     auto v = aufbau();
     std::uint64_t schreiben = 0;
@@ -399,7 +473,8 @@ TEST(Vorschau, NachEinemUnterbrochenenUebertragDesVormonats) {
               std::string::npos)
         << t.text.substr(0, 2000);
     EXPECT_NE(flach(t.text).find("zuvor beim Abschluss des unterbrochenen \xc3\x9c"
-                                 "bertrags 3000 S\xc3\xa4tze"),
+                                 "bertrags " +
+                                 h.summe),
               std::string::npos)
         << t.text.substr(t.text.size() - 500);
     stimmt_ueberein(*v);

@@ -15,12 +15,14 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/satz.h"
 #include "files/satzaufbau.h"
+#include "frame/tabelle.h"
 #include "prozess.h"
 #include "reorg/journal.h"
 #include "version.h"
@@ -833,6 +835,23 @@ TEST(WerkzeugAusgabe, FehlgeschlageneAusgabeIst74) {
   const Ergebnis e = starte(im_ort + zeig("fehlt.DAT stam.DAT >/dev/full"));
   EXPECT_EQ(e.status, 74);
   EXPECT_EQ(e.fehler, "faelzeig: fehlt.DAT: nicht gefunden\nfaelzeig: die Ausgabe schlug fehl\n");
+}
+
+// The help of every program, and the usage of a wrong call, fit the 80 columns of the
+// consoles these installations use (79, so that no console wraps a line).
+TEST(WerkzeugAusgabe, HilfeIn79Spalten) {
+  for (const std::string& befehl :
+       {in_anfuehrung(test::programm), werkzeug("faelzeig"), werkzeug("faelbeispiel")}) {
+    for (const std::string& aufruf : {befehl + " --help", befehl + " --gibt-es-nicht"}) {
+      SCOPED_TRACE(aufruf);
+      const Ergebnis e = starte(aufruf);
+      std::istringstream zeilen(e.aus + e.fehler);
+      int anzahl = 0;
+      for (std::string z; std::getline(zeilen, z); ++anzahl)
+        EXPECT_LE(anzeigebreite(z), zeilenbreite) << z;
+      EXPECT_GT(anzahl, 2);
+    }
+  }
 }
 
 // --- manual pages ---------------------------------------------------------------------

@@ -68,9 +68,9 @@ journal-verzeichnis-nicht-gesichert|src/reorg/uebertrag.cpp|  datei->schreiben(0
 ziel-nicht-gesichert|src/reorg/uebertrag.cpp|    ziel->sichern();|
 angelegtes-ziel-verzeichnis-nicht-gesichert|src/reorg/uebertrag.cpp|    if (ziel->angelegt()) dv.sichern();|
 loeschungen-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();\n  dv.loeschen(journalname);|  dv.loeschen(journalname);
-journal-vor-altdateien-geloescht|src/reorg/uebertrag.cpp|void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {|void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {\n  dv.loeschen(journalname);
+journal-vor-altdateien-geloescht|src/reorg/uebertrag.cpp|                  const std::function<void(std::size_t)>& vorher = {}) {|                  const std::function<void(std::size_t)>& vorher = {}) {\n  dv.loeschen(journalname);
 loeschen-vor-sichern|src/reorg/uebertrag.cpp|  if (ziel) {\n    if (ziel->laenge() > pos) ziel->kuerzen(pos);\n    ziel->sichern();\n    ziel->schliessen();\n    if (ziel->angelegt()) dv.sichern();\n  }\n  abschliessen(dv, j, bericht);|  abschliessen(dv, j, bericht);\n  if (ziel) {\n    if (ziel->laenge() > pos) ziel->kuerzen(pos);\n    ziel->sichern();\n    ziel->schliessen();\n    if (ziel->angelegt()) dv.sichern();\n  }
-fortsetzung-haengt-an|src/reorg/uebertrag.cpp|    ziel->angleichen(pos, block);|    ziel->anhaengen(block);
+fortsetzung-haengt-an|src/reorg/uebertrag.cpp|std::tie(geschrieben.von, geschrieben.bis) = ziel->angleichen(pos, block);|ziel->anhaengen(block);
 fortsetzung-ab-laenge|src/reorg/uebertrag.cpp|  std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge;\n  std::optional<Faelligkeitsdatei> ziel;|  std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge + faellaenge;\n  std::optional<Faelligkeitsdatei> ziel;
 zerrissen-wie-ungueltig|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (false) {
 ungueltig-wie-zerrissen|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (g.zustand != GelesenesJournal::gueltig) {
@@ -78,7 +78,7 @@ zerrissen-ohne-nullbytes|src/reorg/journal.cpp|  text = ende == std::string_view
 ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (vorhanden[i] != soll && vorhanden[i] != '\0')|      if (vorhanden[i] != soll)
 ziel-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge > j.ziellaenge) pruefen(dv, j, ziel);|
 ziel-kuerzer-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge < j.ziellaenge)\n    throw passt_nicht(|  if (false)\n    throw passt_nicht(
-loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|    abschliessen(dv, j, bericht);\n    return;|
+loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|    abschliessen(dv, j, bericht, [&](std::size_t i) {\n      if (vorhanden[i]) rest_melden(dv, j.quellen[i], j.ziel, bericht);\n    });\n    return;|
 quelle-loeschen-beliebig|src/reorg/uebertrag.cpp|      dv.loeschen(name, Schreibweise::genau);|      dv.loeschen(name);
 posix-genau-wie-beliebig|src/platform/posix/posix_plattform.cpp|  if (const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt) {|  if (const auto name = andere_schreibweise(pfad)) {
 posix-keine-andere-schreibweise|src/platform/posix/namen.cpp|    if (name != gesucht && gleicher_name(name, gesucht)) return name;|
@@ -135,7 +135,7 @@ vorschau-zwischendatei-wie-lauf|src/platform/ueberlagerung/ueberlagerung.cpp|   
 vorschau-summe-ohne-journal|src/frame/vorschau.cpp|    ++summe.geloescht;\n    summe.entfallen += geschlossen_[datei];|    if (!fortsetzung_) ++summe.geloescht;\n    summe.entfallen += geschlossen_[datei];
 vorschau-heute-gebaut|src/frame/vorschau.cpp|    if (datei && !datei->andere_schreibweise().empty()) return datei->andere_schreibweise();|
 bericht-journal-immer-abgeschlossen|src/frame/laufbericht.cpp|  if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)|  if (!fortsetzungsziel_.empty())
-journal-geschlossene-verschwiegen|src/reorg/uebertrag.cpp|    geschlossene_melden(dv, j, vorhanden, bericht);|
+journal-geschlossene-verschwiegen|src/reorg/uebertrag.cpp|            bericht.entfaellt(name, satz);|            static_cast<void>(satz);
 pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, folgen, {}, wartezeit);|
 sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};|constexpr int beiseite[] = {SIGXFSZ, SIGXFSZ};
 geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
@@ -166,10 +166,12 @@ kopie-nie-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], n
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
 zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.offen() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
 zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|    if (!offen_davor.empty() &&|    if (false &&
-fortsetzung-schreibt-alles|src/reorg/uebertrag.cpp|    ziel->angleichen(pos, block);|    ziel->schreiben_ab(pos, block);
+fortsetzung-schreibt-alles|src/reorg/uebertrag.cpp|std::tie(geschrieben.von, geschrieben.bis) = ziel->angleichen(pos, block);|ziel->schreiben_ab(pos, block);
 fortsetzung-nullbytes-bleiben|src/reorg/uebertrag.cpp|    if (ziel->laenge() > pos) ziel->kuerzen(pos);|
 hauptmenue-bericht-zweimal|src/frame/lauf.cpp|    bericht.gegeben();|
 journal-verschwunden-nicht-erkannt|src/reorg/uebertrag.cpp|  if (!datei) return;\n  datei->sichern();|  datei->sichern();
+fortsetzung-vorgefundene-als-uebertragen|src/reorg/uebertrag.cpp|          geschrieben && (e.wert + faellaenge <= geschrieben->von \|\| e.wert >= geschrieben->bis);|          false;
+vorschau-gebliebene-verschwiegen|src/frame/vorschau.cpp|  schritte.geblieben_zaehlen();|
 TABELLE
 
 gewaehlt() {

@@ -109,7 +109,8 @@ void Faelligkeitsdatei::schreiben_ab(std::uint64_t offset, std::span<const char>
   }
 }
 
-void Faelligkeitsdatei::angleichen(std::uint64_t offset, std::span<const char> saetze) {
+std::pair<std::size_t, std::size_t> Faelligkeitsdatei::angleichen(std::uint64_t offset,
+                                                                  std::span<const char> saetze) {
   const std::size_t da =
       offset >= laenge_
           ? 0
@@ -120,7 +121,7 @@ void Faelligkeitsdatei::angleichen(std::uint64_t offset, std::span<const char> s
   while (von < da && vorhanden[von] == saetze[von]) ++von;
   if (bis == da)
     while (bis > von && vorhanden[bis - 1] == saetze[bis - 1]) --bis;
-  if (von >= bis) return;
+  if (von >= bis) return {0, 0};
   const std::span<const char> teil = saetze.subspan(von, bis - von);
   try {
     datei_->schreiben(offset + von, teil);
@@ -130,6 +131,7 @@ void Faelligkeitsdatei::angleichen(std::uint64_t offset, std::span<const char> s
   }
   laenge_ = std::max<std::uint64_t>(laenge_, offset + bis);
   datenende_.reset();
+  return {von, bis};
 }
 
 void Faelligkeitsdatei::zuruecknehmen() {

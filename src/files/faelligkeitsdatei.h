@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/datenverzeichnis.h"
 #include "files/satz.h"
@@ -61,8 +62,10 @@ class Faelligkeitsdatei {
   void schreiben_ab(std::uint64_t offset, std::span<const char> saetze);
   // Writes at the given offset only what the file does not hold there already: a carry-over
   // that resumes finds most of its records written by the run that was stopped, and what is
-  // not written again no file system can get wrong.
-  void angleichen(std::uint64_t offset, std::span<const char> saetze);
+  // not written again no file system can get wrong. Returns the part of saetze it wrote, as
+  // [first, second) (empty when everything was there).
+  std::pair<std::size_t, std::size_t> angleichen(std::uint64_t offset,
+                                                 std::span<const char> saetze);
   // Cuts the file to the given length.
   void kuerzen(std::uint64_t laenge);
 

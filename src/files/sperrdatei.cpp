@@ -63,8 +63,9 @@ Fehler gehalten(const Sperrinhaber& s, int sekunden) {
                 "Die Arbeitsstation " + s.prozess.rechner + " (Prozess " +
                     std::to_string(s.prozess.nummer) + ") hält das Verzeichnis seit " + s.beginn +
                     " (" + sperrname + ") und hat es in " + std::to_string(sekunden) +
-                    " Sekunden nicht freigegeben. Läuft dort keine Reorganisation mehr, " +
-                    sperrname + " löschen und neu starten");
+                    (sekunden == 1 ? " Sekunde" : " Sekunden") +
+                    " nicht freigegeben. Läuft dort keine Reorganisation mehr, " + sperrname +
+                    " löschen und neu starten");
 }
 
 }  // namespace

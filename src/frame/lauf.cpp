@@ -10,6 +10,7 @@
 #include "frame/bildschirme.h"
 #include "frame/laufbericht.h"
 #include "frame/texte.h"
+#include "reorg/datendateien.h"
 #include "reorg/datumsabgleich.h"
 #include "reorg/erhebung.h"
 #include "reorg/erzeugung.h"
@@ -96,6 +97,16 @@ void berichten(Plattform& plattform, const Laufbericht& bericht, const Laufoptio
   }
 }
 
+// Whether the directory holds no data file at all after a failure: perhaps the wrong one.
+bool ohne_daten(Plattform& plattform, const std::string& pfad) {
+  try {
+    Datenverzeichnis dv(plattform, pfad);
+    return ohne_datendateien(dv, dv.eintraege());
+  } catch (const Fehler&) {
+    return false;
+  }
+}
+
 // Whether a journal lies in the directory after a failure: the carry-over is unfinished.
 bool journal_liegt(Plattform& plattform, const std::string& pfad) {
   try {
@@ -151,12 +162,15 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
   const std::string zu_tun = ratschlag(status, beim_hauptmenue);
   std::string zeile = detail.empty() ? "" : detail + ". ";
   if (uebertrag_offen) zeile += std::string(uebertrag_unterbrochen) + " ";
+  // Before the advice: what fails in a mount point whose drive is not mounted (it may not be
+  // written, say) is only how the wrong directory shows.
+  if (!verzeichnis.empty() && ohne_daten(plattform, pfad)) {
+    zeile += std::string(ohne_daten_hinweis) + " ";
+    bericht.ohne_datendateien();
+  }
   zeile += zu_tun;
   fehlerbild(b, status, zeile);
-  if (b.zeilenweise())
-    plattform.text_ausgeben(true, "faelreorg: Code " + std::to_string(status) +
-                                      (verzeichnis.empty() ? "" : " in " + verzeichnis) + ": " +
-                                      zeile + "\n");
+  if (b.zeilenweise()) plattform.text_ausgeben(true, fehlerzeile(status, verzeichnis, zeile));
   bericht.ende(status, detail, !optionen.hauptmenue);
   bericht.nach_fehler(uebertrag_offen, zu_tun);
   berichten(plattform, bericht, optionen, verzeichnis.empty() ? "?" : verzeichnis);

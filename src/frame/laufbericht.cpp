@@ -45,20 +45,21 @@ void Laufbericht::zaehlungen(std::string& t) const {
   if (journal_verworfen_)
     t += "  Ein beim Schreiben abgebrochenes Journal wurde verworfen (nichts war übertragen).\n";
   // A journal of a stopped run is finished first: the normal course after an interruption.
+  // What the stopped run had carried is not counted again (its record counted it).
+  std::string saetze;
+  if (fortgesetzt_ > 0)
+    saetze = anzahl(fortgesetzt_, "offener Satz", "offene Sätze") + " übertragen";
+  if (vorgefunden_ > 0)
+    saetze += (saetze.empty() ? "" : ", ") +
+              anzahl(vorgefunden_, "offener Satz stand", "offene Sätze standen") + " schon darin";
   if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)
     t += "  Den Übertrag eines unterbrochenen Laufs nach " + fortsetzungsziel_ +
          " zu Ende gebracht" +
-         (fortgesetzt_ > 0
-              ? ": " + anzahl(fortgesetzt_, "offener Satz", "offene Sätze") + " übertragen.\n"
-              : " (seine Sätze standen schon darin).\n");
+         (saetze.empty() ? " (seine Sätze standen schon darin).\n" : ": " + saetze + ".\n");
   else if (!fortsetzungsziel_.empty())
     t += "  Den Übertrag eines unterbrochenen Laufs nach " + fortsetzungsziel_ +
-         " nicht zu Ende gebracht" +
-         (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
-         ".\n";
-  if (ohne_daten_)
-    t += "  Im Verzeichnis lag keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): falsches "
-         "Verzeichnis oder Netzlaufwerk nicht eingehängt?\n";
+         " nicht zu Ende gebracht" + (saetze.empty() ? "" : " (" + saetze + ")") + ".\n";
+  if (ohne_daten_) t += "  " + std::string(ohne_daten_hinweis) + "\n";
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt; es wurde nichts geplant.\n";
   for (const auto& [kopie, original] : kopien_)
     t += "  " + kopie + " ist eine Kopie von " + original +
@@ -71,7 +72,7 @@ void Laufbericht::zaehlungen(std::string& t) const {
   if (entfallen_ > 0 || geloescht_ > 0)
     t += "  " + anzahl(geloescht_, "vergangene Datei", "vergangene Dateien") + " gelöscht, " +
          anzahl(entfallen_, "geschlossener Satz entfiel", "geschlossene Sätze entfielen") +
-         " mit ihnen.\n";
+         (geloescht_ == 1 ? " mit ihr.\n" : " mit ihnen.\n");
   else if (neu_.empty() && uebertragen_.empty() && fortsetzungsziel_.empty() && status_ == 0)
     t += "  Nichts zu tun: keine neuen Sätze, kein vergangener Monat.\n";
   if (nicht_planbar_ > 0) {
@@ -103,11 +104,13 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
 }
 
 std::vector<std::string> Laufbericht::warnungen(const std::string& verzeichnis) const {
-  if (ohne_daten_)
+  // After a failure its line says it already.
+  if (ohne_daten_ && status_ == 0)
     return {"In " + verzeichnis +
-            " lag keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): ist es das richtige "
-            "Verzeichnis, ist das Netzlaufwerk eingehängt? stam.DAT wurde leer angelegt, es "
-            "wurde nichts geplant."};
+            " liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): ist es das "
+            "richtige Verzeichnis, ist das Netzlaufwerk eingehängt? " +
+            (stam_angelegt_ ? "stam.DAT wurde leer angelegt, es wurde nichts geplant."
+                            : "Es wurde nichts geplant.")};
   if (stam_angelegt_)
     return {"stam.DAT fehlte in " + verzeichnis +
             " und wurde leer angelegt; es wurde nichts geplant."};

@@ -18,6 +18,11 @@ inline constexpr char uebertrag_unterbrochen[] =
     "Der Übertrag ist nicht abgeschlossen (faelreorg.jrn liegt im Verzeichnis); der nächste "
     "Lauf schließt ihn ab, ohne einen Satz zu verlieren oder zu verdoppeln.";
 
+// What a directory without any data file means, in the record and the failure line.
+inline constexpr char ohne_daten_hinweis[] =
+    "Im Verzeichnis liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): "
+    "falsches Verzeichnis oder Netzlaufwerk nicht eingehängt?";
+
 class Laufbericht final : public Bericht {
  public:
   void abschnitt(Abschnitt a) override {
@@ -39,6 +44,10 @@ class Laufbericht final : public Bericht {
   void neu(const std::string& datei, std::span<const char>) override;
   void leer_geloescht(const std::string&) override { ++geloescht_; }
   void uebertragen(const std::string&, const std::string& ziel, std::span<const char>) override;
+  // Carried by the stopped run: counted apart, so that the log counts every record once.
+  void vorgefunden(const std::string&, const std::string&, std::span<const char>) override {
+    ++vorgefunden_;
+  }
   // A closed record is gone once its file is.
   void entfaellt(const std::string& quelle, std::span<const char>) override {
     ++geschlossen_[quelle];
@@ -82,7 +91,7 @@ class Laufbericht final : public Bericht {
   std::vector<std::pair<std::string, std::string>> kopien_;  // copy, the file it copies
   bool fortsetzung_fertig_ = false;  // the journal's carry-over was finished
   std::string fortsetzungsziel_;
-  std::uint64_t fortgesetzt_ = 0;
+  std::uint64_t fortgesetzt_ = 0, vorgefunden_ = 0;
   std::vector<std::pair<std::string, std::uint64_t>> neu_;          // per file, in run order
   std::vector<std::pair<std::string, std::uint64_t>> uebertragen_;  // per target
   std::uint64_t entfallen_ = 0, geloescht_ = 0;

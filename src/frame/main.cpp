@@ -7,10 +7,25 @@
 #include "frame/aufruf.h"
 #include "frame/lauf.h"
 #include "frame/pruefung.h"
+#include "frame/texte.h"
 #include "frame/vorschau.h"
 #include "platform/system.h"
 #include "reorg/datumsabgleich.h"
 #include "version.h"
+
+namespace {
+
+// The directory a failure line names, as the run names it; "" where it cannot be had.
+std::string verzeichnis(fael::Plattform& plattform) {
+  try {
+    const std::string pfad = plattform.arbeitsverzeichnis();
+    return pfad.empty() ? std::string(1, plattform.trenner()) : pfad;
+  } catch (const fael::Fehler&) {
+    return {};
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   auto plattform = fael::system_plattform();
@@ -48,10 +63,11 @@ int main(int argc, char** argv) {
     case fael::Aufruf::vorschau:
     case fael::Aufruf::pruefung: {
       std::string fehler;
-      // Once, though the lock on the directory and the lock file may each be waited for.
+      // Once, though the lock on the directory and the lock file may each be waited for; and
+      // only to a person watching: a check from cron that found nothing mails nothing.
       bool gemeldet = false;
       const auto wartet = [&] {
-        if (std::exchange(gemeldet, true)) return;
+        if (std::exchange(gemeldet, true) || !plattform->am_terminal(true)) return;
         plattform->text_ausgeben(
             true, "faelreorg: Warte auf die Reorganisation einer anderen Arbeitsstation …\n");
       };
@@ -70,7 +86,8 @@ int main(int argc, char** argv) {
             true, "faelreorg: " + (fehler.empty() ? "die Ausgabe schlug fehl" : fehler) + "\n");
       else if (!fehler.empty())
         plattform->text_ausgeben(
-            true, "faelreorg: Code " + std::to_string(status) + ": " + fehler + "\n");
+            true, fael::fehlerzeile(status, verzeichnis(*plattform),
+                                    fehler + ". " + fael::ratschlag(status, false)));
       return status;
     }
     case fael::Aufruf::lauf:

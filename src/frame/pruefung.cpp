@@ -106,8 +106,8 @@ class Folgebefunde final : public Bericht {
   explicit Folgebefunde(Befunde& b) : b_(b) {}
   void ohne_datendateien() override {
     const std::string z =
-        "Im Verzeichnis liegt keine Datendatei (weder stam.DAT noch FLjjjjmm.DAT): ist es das "
-        "richtige Verzeichnis, ist das Netzlaufwerk eingehängt?";
+        "Im Verzeichnis liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): "
+        "ist es das richtige Verzeichnis, ist das Netzlaufwerk eingehängt?";
     if (std::find(b_.zeilen.begin(), b_.zeilen.end(), z) == b_.zeilen.end()) b_.zeilen.push_back(z);
   }
 
@@ -171,7 +171,11 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       }
     }
     try {
-      b.beginne_deuten(plane(stammdatei_lesen(dv, b), fenster, b));
+      const Stammdatei stam = stammdatei_lesen(dv, b);
+      // One left empty by a run in a directory that had lost it plans nothing, run after run.
+      if (!stam.angelegt() && stam.satzanzahl() < 2)
+        b.zeilen.push_back("stam.DAT enthält keinen Eintrag; es wird nichts geplant.");
+      b.beginne_deuten(plane(stam, fenster, b));
     } catch (const Fehler& f) {
       befund(f);
     }

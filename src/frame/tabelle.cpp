@@ -132,18 +132,19 @@ std::string umbrochen(std::string_view text, std::size_t breite, std::string_vie
   std::string aus, zeile;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t ende = text.find(' ', pos);
-    if (ende == std::string_view::npos) ende = text.size();
-    const std::string_view wort = text.substr(pos, ende - pos);
-    pos = ende + 1;
-    if (wort.empty()) continue;
-    const bool anfang = zeile.empty() || zeile == einzug;
-    if (!anfang && anzeigebreite(zeile) + 1 + anzeigebreite(wort) > breite) {
+    const std::size_t anfang = std::min(text.find_first_not_of(' ', pos), text.size());
+    if (anfang == text.size()) break;  // blanks at the end go
+    const std::string_view zwischen = text.substr(pos, anfang - pos);
+    pos = std::min(text.find(' ', anfang), text.size());
+    const std::string_view wort = text.substr(anfang, pos - anfang);
+    if (zeile.empty()) {
+      zeile.append(zwischen).append(wort);  // the first line keeps the text's own indent
+    } else if (anzeigebreite(zeile) + anzeigebreite(zwischen) + anzeigebreite(wort) > breite) {
       aus += zeile + '\n';
-      zeile = einzug;
+      zeile.assign(einzug).append(wort);
+    } else {
+      zeile.append(zwischen).append(wort);
     }
-    if (!(zeile.empty() || zeile == einzug)) zeile += ' ';
-    zeile += wort;
   }
   if (!zeile.empty()) aus += zeile + '\n';
   return aus;

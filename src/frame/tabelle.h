@@ -47,7 +47,8 @@ std::string als_text(const Tabelle& tabelle, std::string_view einzug = "",
 
 // UTF-8 text as lines of at most `breite` columns, broken between words (a word longer than
 // a line stands alone); every line after the first starts with `einzug`, which counts to its
-// width. Each line ends in LF.
+// width. Blanks within a line stay as they are (an indent, the padding of columns); those at
+// a break go. Each line ends in LF.
 std::string umbrochen(std::string_view text, std::size_t breite = zeilenbreite,
                       std::string_view einzug = "");
 

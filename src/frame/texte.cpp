@@ -55,7 +55,10 @@ std::string ratschlag(int code, bool beim_hauptmenue) {
         was = "Das Laufwerk oder die Freigabe verbinden, dann erneut starten.";
         break;
       case code::schreibschutz:
-        was = "Den Schreibschutz aufheben oder das andere Programm beenden, dann erneut starten.";
+        // The line before says which: a write protection, another program, or a lock file.
+        was =
+            "Der Meldung folgen: den Schreibschutz aufheben, das andere Programm beenden oder "
+            "mit faelreorg.lck verfahren wie genannt; dann erneut starten.";
         break;
       case code::zugriff_verweigert:
         was = "Das Recht geben oder den Namen frei machen, dann erneut starten.";
@@ -79,6 +82,11 @@ std::string ratschlag(int code, bool beim_hauptmenue) {
     }
   }
   return was + " Siehe faelreorg(1), EXIT-STATUS " + std::to_string(code) + ".";
+}
+
+std::string fehlerzeile(int code, const std::string& verzeichnis, const std::string& text) {
+  return "faelreorg: Code " + std::to_string(code) +
+         (verzeichnis.empty() ? "" : " in " + verzeichnis) + ": " + text + "\n";
 }
 
 std::string anzahl(std::uint64_t n, std::string_view einzahl, std::string_view mehrzahl) {

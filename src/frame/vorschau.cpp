@@ -98,6 +98,11 @@ class Vorschauschritte final : public Bericht {
     ++(fortsetzung_ ? summe.fortgesetzt : summe.uebertragen);
     druck_.zeile(satzzeile(Aktion::uebertragen, ziel, quelle, satz));
   }
+  void vorgefunden(const std::string& quelle, const std::string& ziel,
+                   std::span<const char> satz) override {
+    ++summe.vorgefunden;
+    druck_.zeile(satzzeile(Aktion::vorgefunden, ziel, quelle, satz));
+  }
   // Counted once its file is gone; as in the run's record, also those of a finished journal.
   void entfaellt(const std::string& quelle, std::span<const char> satz) override {
     ++geschlossen_[quelle];
@@ -109,9 +114,15 @@ class Vorschauschritte final : public Bericht {
     z.hinweis = std::to_string(bytes) + (bytes == 1 ? " Byte" : " Bytes");
     druck_.zeile(z);
   }
+  // The closed records shown whose files were not deleted: the run would end before.
+  void geblieben_zaehlen() {
+    for (const auto& [datei, n] : geschlossen_)
+      if (n > 0) summe.geblieben += n, ++summe.geblieben_dateien;
+  }
   void geloescht(const std::string& datei) override {
     ++summe.geloescht;
     summe.entfallen += geschlossen_[datei];
+    geschlossen_.erase(datei);
     Vorschauzeile z = zeile(Aktion::geloescht, fortsetzung_);
     z.datei = datei;
     druck_.zeile(z);
@@ -175,6 +186,7 @@ int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
     druck->abschliessen();
     return ausgabe_fehlgeschlagen;
   }
+  schritte.geblieben_zaehlen();
   druck->ende(schritte.summe);
   return druck->abschliessen() ? schritte.summe.status : ausgabe_fehlgeschlagen;
 }

@@ -102,17 +102,20 @@ class TabellenDruck final : public Vorschaudruck {
         aus("  " + bis(z.datei, 12) + "  Kopie von " + z.quelle + "\n");
         break;
       case Aktion::uebertragen:
+      case Aktion::vorgefunden:
       case Aktion::entfaellt:
       case Aktion::rest_entfaellt:
       case Aktion::geloescht:
         if (!z.fortsetzung && abschnitt_ != uebertragstitel_)
           abschnitt(uebertragstitel_, kopf_uebertrag());
-        if (z.aktion == Aktion::uebertragen || z.aktion == Aktion::entfaellt) {
+        if (z.aktion == Aktion::uebertragen || z.aktion == Aktion::vorgefunden ||
+            z.aktion == Aktion::entfaellt) {
           if (z.fortsetzung && kopf_fehlt_) aus(kopf_uebertrag());
           kopf_fehlt_ = false;
           satzspalten(zeile_, z.quelle, z, false);
-          zeile_ +=
-              z.aktion == Aktion::uebertragen ? "  übertragen\n" : "  entfällt (geschlossen)\n";
+          zeile_ += z.aktion == Aktion::uebertragen   ? "  übertragen\n"
+                    : z.aktion == Aktion::vorgefunden ? "  steht schon darin\n"
+                                                      : "  entfällt (geschlossen)\n";
           aus(zeile_);
         }
         if (z.aktion == Aktion::rest_entfaellt)
@@ -130,9 +133,18 @@ class TabellenDruck final : public Vorschaudruck {
         anzahl(s.geloescht, "Datei", "Dateien") + " gelöscht";
     if (s.nicht_planbar > 0)
       summe += ", " + anzahl(s.nicht_planbar, "Eintrag", "Einträge") + " nicht planbar";
-    if (s.fortgesetzt > 0)
-      summe += "; zuvor beim Abschluss des unterbrochenen Übertrags " +
-               anzahl(s.fortgesetzt, "Satz", "Sätze") + " übertragen";
+    if (s.fortgesetzt > 0 || s.vorgefunden > 0)
+      summe +=
+          "; zuvor beim Abschluss des unterbrochenen Übertrags " +
+          anzahl(s.fortgesetzt, "Satz", "Sätze") + " übertragen" +
+          (s.vorgefunden > 0 ? ", " + anzahl(s.vorgefunden, "stand", "standen") + " schon darin"
+                             : "");
+    // Shown as dropped, but their file is not deleted: the run ends before.
+    if (s.geblieben > 0)
+      summe += "; " +
+               anzahl(s.geblieben, "geschlossener Satz bleibt", "geschlossene Sätze bleiben") +
+               ", weil der Lauf vor dem Löschen " + (s.geblieben == 1 ? "seiner " : "ihrer ") +
+               (s.geblieben_dateien == 1 ? "Datei" : "Dateien") + " endet";
     aus(umbrochen(summe + "."));
     if (s.status != 0)
       aus(umbrochen("Der Lauf würde mit Code " + std::to_string(s.status) + " enden: " + s.fehler));
@@ -182,7 +194,8 @@ class CsvDruck final : public Vorschaudruck {
         "sperre_uebernehmen", "journal_verwerfen", "journal_fortsetzen",
         "stam_anlegen",       "nicht_planbar",     "neu",
         "loeschen",           "uebertragen",       "entfaellt",
-        "rest_entfaellt",     "loeschen",          "kopie_loeschen"};
+        "rest_entfaellt",     "loeschen",          "kopie_loeschen",
+        "schon_uebertragen"};
     std::string_view hinweis = z.hinweis;
     std::string mit_journal;
     if (z.aktion == Aktion::leer_geloescht) hinweis = "leer";

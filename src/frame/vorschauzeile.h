@@ -23,6 +23,7 @@ enum class Aktion {
   rest_entfaellt,       // the incomplete trailing part of a past file goes with it
   geloescht,            // a past file goes after its records were carried
   kopie_geloescht,      // a month file under a second spelling with the same bytes goes
+  vorgefunden,          // an open record of an interrupted carry-over stands in today's file
 };
 
 // Texts are UTF-8, ready to show; the due date as YYYYMMDD.
@@ -38,6 +39,10 @@ struct Vorschauzeile {
 struct Vorschausumme {
   std::uint64_t neu = 0, uebertragen = 0, entfallen = 0, geloescht = 0, nicht_planbar = 0;
   std::uint64_t fortgesetzt = 0;  // records carried when the interrupted carry-over is finished
+  std::uint64_t vorgefunden = 0;  // records of that carry-over found in today's file already
+  // Closed records shown as dropped whose files the run would not delete (it fails first),
+  // and how many files those are.
+  std::uint64_t geblieben = 0, geblieben_dateien = 0;
   int status = 0;
   std::string fehler;  // what the run would end with
 };

@@ -42,7 +42,8 @@ std::string_view hauptwort(std::string_view vorgang) {
 std::string fehlertext(std::string_view vorgang, std::string_view pfad, Ursache ursache,
                        std::string_view nummer) {
   const bool verzeichnis = verzeichnisvorgang(vorgang);
-  const std::string was(verzeichnis ? pfad : name_von(pfad));
+  // A path that ends in a separator (--log=/var/log/) has no name of its own: it is named whole.
+  const std::string was(verzeichnis || name_von(pfad).empty() ? pfad : name_von(pfad));
   const std::string wo(verzeichnis ? pfad : verzeichnis_von(pfad));
   const std::string beim = " (beim " + std::string(hauptwort(vorgang)) + " von " + was + ")";
   const bool schreibend = vorgang == "schreiben" || vorgang == "kuerzen" || vorgang == "anlegen" ||

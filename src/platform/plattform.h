@@ -158,6 +158,9 @@ class Plattform {
     const bool ganz = std::fwrite(utf8.data(), 1, utf8.size(), strom) == utf8.size();
     return std::fflush(strom) == 0 && ganz && !std::ferror(strom);
   }
+  // Whether standard output (or standard error) is a terminal, where a person reads it as it
+  // comes; not a pipe or a file (a cron mail, a log).
+  virtual bool am_terminal(bool /*fehlerausgabe*/) { return false; }
   // After a write to standard output failed: when its reader had gone away (a closed pipe, as
   // in `faelreorg --dry-run | head`), ends the program without a word, as other tools end then
   // (on POSIX by SIGPIPE: status 141 in the shell). Returns when the failure was another.

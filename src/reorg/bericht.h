@@ -39,8 +39,8 @@ class Bericht {
   virtual void journal_verworfen() {}
   virtual void journal_fortgesetzt(const std::string& /*ziel*/,
                                    const std::vector<std::string>& /*quellen*/) {}
-  // The directory holds no data file at all (no stam.DAT, no month file, no journal): perhaps
-  // the wrong directory, or a network drive that is not mounted.
+  // The directory holds no data file at all (no month file, no journal, no stam.DAT with an
+  // entry): perhaps the wrong directory, or a network drive that is not mounted.
   virtual void ohne_datendateien() {}
   virtual void stammdatei_angelegt() {}
   virtual void nicht_planbar(const NichtPlanbar&) {}
@@ -53,6 +53,10 @@ class Bericht {
   // one file, carried once; the copy is deleted.
   virtual void kopie_geloescht(const std::string& /*kopie*/, const std::string& /*original*/) {}
   virtual void uebertragen(const std::string& /*quelle*/, const std::string& /*ziel*/,
+                           std::span<const char> /*satz*/) {}
+  // An open record of an interrupted carry-over that today's file held already in its place
+  // (the stopped run had carried it): not written again.
+  virtual void vorgefunden(const std::string& /*quelle*/, const std::string& /*ziel*/,
                            std::span<const char> /*satz*/) {}
   virtual void entfaellt(const std::string& /*quelle*/, std::span<const char> /*satz*/) {}
   // The incomplete trailing part of a past file, dropped with the file.

@@ -9,6 +9,7 @@
 #include "files/satzaufbau.h"
 #include "files/stammdatei.h"
 #include "platform/namen.h"
+#include "reorg/datendateien.h"
 #include "reorg/erhebung.h"
 #include "reorg/journal.h"
 
@@ -54,13 +55,9 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
                       bool bestaetigt, Bericht& bericht) {
   const std::vector<std::string> eintraege = dv.eintraege();
   std::vector<std::pair<double, std::string>> monate;  // the month files, latest first
-  bool daten = false;
-  for (const std::string& name : eintraege) {
-    const double m = monat_aus_name(name);
-    if (m != 0) monate.emplace_back(m, name);
-    daten |= m != 0 || gleicher_name(name, stamname) || gleicher_name(name, journalname);
-  }
-  if (!daten) bericht.ohne_datendateien();
+  for (const std::string& name : eintraege)
+    if (const double m = monat_aus_name(name); m != 0) monate.emplace_back(m, name);
+  if (ohne_datendateien(dv, eintraege)) bericht.ohne_datendateien();
   if (bestaetigt || monate.empty()) return;
   std::sort(monate.rbegin(), monate.rend());
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <span>
+#include <tuple>
 
 #include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
@@ -19,13 +20,21 @@ Fehler passt_nicht(const std::string& datei, const std::string& warum) {
                 datei + " passt nicht zum Journal " + journalname + ": " + warum);
 }
 
+// The part of a block of open records that was written, as [von, bis); the records outside
+// it stood in today's file already.
+struct Geschrieben {
+  std::size_t von = 0, bis = static_cast<std::size_t>(-1);
+};
+
 // Hands the open records of the journal's past files to ziel, in carry order and in blocks
 // of bounded size. With a report, tells the fate of every record in the order it was read,
 // once the block that holds it is written: what the report tells has happened. Closed records
 // wait with the open ones before them; so that they stay bounded, a block of them is a reason
-// to write the open ones early.
+// to write the open ones early. Where ziel sets geschrieben, an open record outside what it
+// wrote of the block is told as found in place.
 void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
-                   const std::function<void(std::span<const char>)>& ziel) {
+                   const std::function<void(std::span<const char>)>& ziel,
+                   const Geschrieben* geschrieben = nullptr) {
   struct Ereignis {
     const std::string* quelle;
     enum Art { offen, geschlossen, rest } art;
@@ -37,7 +46,11 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   const auto weitergeben = [&] {
     if (!puffer.empty()) ziel(puffer);
     for (const Ereignis& e : ereignisse) {
-      if (e.art == Ereignis::offen)
+      const bool da =
+          geschrieben && (e.wert + faellaenge <= geschrieben->von || e.wert >= geschrieben->bis);
+      if (e.art == Ereignis::offen && da)
+        bericht->vorgefunden(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
+      else if (e.art == Ereignis::offen)
         bericht->uebertragen(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
       else if (e.art == Ereignis::geschlossen)
         bericht->entfaellt(*e.quelle, std::span(geschlossen).subspan(e.wert, faellaenge));
@@ -95,9 +108,13 @@ void journal_schreiben(Datenverzeichnis& dv, const Journal& j) {
 }
 
 // Deletes the past files and then the journal. The deletions are made durable before the
-// journal goes, so that a journal outlives any past file it names; and so is its own.
-void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
-  for (const std::string& name : j.quellen) {
+// journal goes, so that a journal outlives any past file it names; and so is its own. vorher
+// is told of each past file, by its place in the journal, just before its deletion.
+void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht,
+                  const std::function<void(std::size_t)>& vorher = {}) {
+  for (std::size_t i = 0; i < j.quellen.size(); ++i) {
+    const std::string& name = j.quellen[i];
+    if (vorher) vorher(i);
     try {
       dv.loeschen(name, Schreibweise::genau);
       bericht.geloescht(name);
@@ -116,11 +133,15 @@ void abschliessen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
 void fortsetzen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
   std::uint64_t pos = j.ziellaenge / faellaenge * faellaenge;
   std::optional<Faelligkeitsdatei> ziel;
-  offene_saetze(dv, j, &bericht, [&](std::span<const char> block) {
-    if (!ziel) ziel.emplace(dv, j.ziel, true);
-    ziel->angleichen(pos, block);
-    pos += block.size();
-  });
+  Geschrieben geschrieben;
+  offene_saetze(
+      dv, j, &bericht,
+      [&](std::span<const char> block) {
+        if (!ziel) ziel.emplace(dv, j.ziel, true);
+        std::tie(geschrieben.von, geschrieben.bis) = ziel->angleichen(pos, block);
+        pos += block.size();
+      },
+      &geschrieben);
   if (ziel) {
     if (ziel->laenge() > pos) ziel->kuerzen(pos);
     ziel->sichern();
@@ -174,27 +195,27 @@ std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
   return saetze;
 }
 
-// After the deletions had begun, the past files still there go with their closed records and
-// an incomplete trailing part, which the report tells as for any past file; their open
-// records were carried by the stopped run.
-void geschlossene_melden(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
-                         Bericht& bericht) {
-  for (std::size_t i = 0; i < j.quellen.size(); ++i) {
-    if (!da[i]) continue;
-    const std::string& name = j.quellen[i];
-    Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
-    if (!quelle.offen()) continue;
-    quelle.alle_lesen(
-        [&](std::span<const char> block) {
-          for (std::size_t pos = 0; pos < block.size(); pos += faellaenge)
-            if (!offener_satz(block.data() + pos))
-              bericht.entfaellt(name, block.subspan(pos, faellaenge));
-        },
-        blocksaetze);
-    if (quelle.laenge() > quelle.anhaengeposition())
-      bericht.rest_entfaellt(name, quelle.laenge() - quelle.anhaengeposition());
-    quelle.schliessen();
-  }
+// After the deletions had begun, every open record stands in today's file (checked before):
+// a past file still there goes with its records told as for any past file, the open ones found
+// in place, the closed ones and an incomplete trailing part going with the file.
+void rest_melden(Datenverzeichnis& dv, const std::string& name, const std::string& ziel,
+                 Bericht& bericht) {
+  Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
+  if (!quelle.offen()) return;
+  quelle.alle_lesen(
+      [&](std::span<const char> block) {
+        for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
+          const auto satz = block.subspan(pos, faellaenge);
+          if (offener_satz(satz.data()))
+            bericht.vorgefunden(name, ziel, satz);
+          else
+            bericht.entfaellt(name, satz);
+        }
+      },
+      blocksaetze);
+  if (quelle.laenge() > quelle.anhaengeposition())
+    bericht.rest_entfaellt(name, quelle.laenge() - quelle.anhaengeposition());
+  quelle.schliessen();
 }
 
 // Whether the open records of the past files still there stand in [anfang, ende) of today's
@@ -362,8 +383,10 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
     Faelligkeitsdatei ziel(dv, j.ziel, false);
     alles_uebertragen(dv, j, vorhanden, ziel);
     ziel.schliessen();
-    geschlossene_melden(dv, j, vorhanden, bericht);
-    abschliessen(dv, j, bericht);
+    // File by file, so that what is told stops where a deletion fails, as the run does.
+    abschliessen(dv, j, bericht, [&](std::size_t i) {
+      if (vorhanden[i]) rest_melden(dv, j.quellen[i], j.ziel, bericht);
+    });
     return;
   }
   Faelligkeitsdatei ziel(dv, j.ziel, false);

@@ -495,6 +495,10 @@ bool PosixPlattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
   return false;
 }
 
+bool PosixPlattform::am_terminal(bool fehlerausgabe) {
+  return ::isatty(fehlerausgabe ? STDERR_FILENO : STDOUT_FILENO) == 1;
+}
+
 void PosixPlattform::bei_leser_weg_enden() {
   if (!leser_weg_) return;
   // SIGPIPE is ignored for the run's sake (see the constructor); here it ends the program.

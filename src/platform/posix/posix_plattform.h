@@ -58,6 +58,7 @@ class PosixPlattform final : public Plattform {
   // plain line output.
   Bildschirm& bildschirm() override;
   bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override;
+  bool am_terminal(bool fehlerausgabe) override;
   void bei_leser_weg_enden() override;
   [[noreturn]] void beenden(int status) override;
 

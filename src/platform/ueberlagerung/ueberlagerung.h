@@ -72,6 +72,7 @@ class Ueberlagerung final : public Plattform {
   bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override {
     return echt_.text_ausgeben(fehlerausgabe, utf8);
   }
+  bool am_terminal(bool fehlerausgabe) override { return echt_.am_terminal(fehlerausgabe); }
   [[noreturn]] void beenden(int status) override;
 
   struct Inhalt;  // a file as the run left it

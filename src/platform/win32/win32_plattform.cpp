@@ -435,6 +435,13 @@ bool Win32Plattform::text_ausgeben(bool fehlerausgabe, std::string_view utf8) {
   return Plattform::text_ausgeben(fehlerausgabe, utf8);
 }
 
+bool Win32Plattform::am_terminal(bool fehlerausgabe) {
+  const HANDLE h = ::GetStdHandle(fehlerausgabe ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD modus = 0;
+  return h != INVALID_HANDLE_VALUE && h != nullptr && ::GetFileType(h) == FILE_TYPE_CHAR &&
+         ::GetConsoleMode(h, &modus);
+}
+
 Bildschirm& Win32Plattform::bildschirm() {
   if (!bildschirm_) {
     if (const HANDLE aus = konsole()) {

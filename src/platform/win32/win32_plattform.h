@@ -75,6 +75,7 @@ class Win32Plattform final : public Plattform {
   Bildschirm& bildschirm() override;
   // On a console as UTF-16 text, whatever the console's code page; elsewhere as UTF-8 bytes.
   bool text_ausgeben(bool fehlerausgabe, std::string_view utf8) override;
+  bool am_terminal(bool fehlerausgabe) override;
   [[noreturn]] void beenden(int status) override;
 
  private:
