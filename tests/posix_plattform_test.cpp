@@ -343,6 +343,50 @@ TEST_F(PosixPlattformTest, LoeschtNamenOhneRuecksichtAufGrossKlein) {
   }
 }
 
+// The kept folder of an undo: made once, taken as it is when it is there, refused where the
+// name is not a directory of the data directory's file system; files go into it and back.
+TEST_F(PosixPlattformTest, OrdnerAnlegenUndDateienHineinUndZurueck) {
+  struct Fall {
+    const char* was;
+    std::vector<std::string> vorhanden;
+    std::string name;
+    std::string ergebnis;  // "angelegt", "da", "fehler=<code>"
+  };
+  const Fall faelle[] = {
+      {"neu", {}, "VORREORG", "angelegt"},
+      {"schon da", {"VORREORG/"}, "VORREORG", "da"},
+      {"eine Datei dieses Namens", {"VORREORG="}, "VORREORG", "fehler=75"},
+      {"Verzeichnis fehlt", {}, "fehlt/VORREORG", "fehler=76"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    neu_anfangen(f.vorhanden);
+    std::string ergebnis;
+    try {
+      ergebnis = plattform_.ordner_anlegen(pfad(f.name)) ? "angelegt" : "da";
+    } catch (const Fehler& fehler) {
+      ergebnis = "fehler=" + std::to_string(fehler.code());
+    }
+    EXPECT_EQ(ergebnis, f.ergebnis);
+  }
+  // A link to a directory elsewhere is no place to keep files in.
+  neu_anfangen({"woanders/"});
+  ASSERT_EQ(::symlink(pfad("woanders").c_str(), pfad("VORREORG").c_str()), 0);
+  EXPECT_EQ(code_von([&] { plattform_.ordner_anlegen(pfad("VORREORG")); }), 75);
+
+  neu_anfangen({"FL200305.DAT=alt", "VORREORG/"});
+  plattform_.umbenennen(pfad("FL200305.DAT"), pfad("VORREORG/00010001.ALT"));
+  EXPECT_EQ(namen(), std::vector<std::string>{"VORREORG"});
+  datei("FL200305.DAT", "neu");
+  plattform_.umbenennen(pfad("VORREORG/00010001.ALT"), pfad("FL200305.DAT"));
+  auto d = plattform_.oeffnen(pfad("FL200305.DAT"), false);
+  EXPECT_EQ(inhalt(*d), "alt") << "the file of that name is replaced";
+  EXPECT_TRUE(plattform_.eintraege(pfad("VORREORG")).empty());
+  EXPECT_EQ(
+      code_von([&] { plattform_.umbenennen(pfad("VORREORG/00010001.ALT"), pfad("FL200305.DAT")); }),
+      53);
+}
+
 TEST_F(PosixPlattformTest, EintraegeNennenAlleNamenOhnePunkte) {
   datei("a.DAT");
   datei("B.DAT");

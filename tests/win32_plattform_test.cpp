@@ -211,6 +211,29 @@ TEST_F(Win32PlattformTest, OeffnetUndLoeschtOhneRuecksichtAufGrossKlein) {
   EXPECT_TRUE(plattform_.eintraege(dir_.string()).empty());
 }
 
+// The kept folder of an undo: made once, taken as it is when it is there, refused where the
+// name is a file; files go into it and back, replacing the file of that name.
+TEST_F(Win32PlattformTest, OrdnerAnlegenUndDateienHineinUndZurueck) {
+  EXPECT_TRUE(plattform_.ordner_anlegen(pfad("VORREORG")));
+  EXPECT_FALSE(plattform_.ordner_anlegen(pfad("VORREORG")));
+  EXPECT_FALSE(plattform_.ordner_anlegen(pfad("vorreorg"))) << "the same, in any case";
+  datei("DATEI");
+  EXPECT_EQ(code_von([&] { plattform_.ordner_anlegen(pfad("DATEI")); }), 75);
+  EXPECT_EQ(code_von([&] { plattform_.ordner_anlegen(pfad("fehlt\\VORREORG")); }), 76);
+
+  datei("FL200305.DAT", "alt");
+  plattform_.umbenennen(pfad("FL200305.DAT"), pfad("VORREORG\\00010001.ALT"));
+  EXPECT_FALSE(fs::exists(dir_ / "FL200305.DAT"));
+  datei("FL200305.DAT", "neu");
+  plattform_.umbenennen(pfad("VORREORG\\00010001.ALT"), pfad("FL200305.DAT"));
+  EXPECT_EQ(lies(dir_ / "FL200305.DAT"), "alt");
+  EXPECT_TRUE(plattform_.eintraege(pfad("VORREORG")).empty());
+  EXPECT_EQ(code_von([&] {
+              plattform_.umbenennen(pfad("VORREORG\\00010001.ALT"), pfad("FL200305.DAT"));
+            }),
+            53);
+}
+
 TEST_F(Win32PlattformTest, DateiSchreibtUndLiestAnBytepositionen) {
   auto d = plattform_.oeffnen(pfad("FL200305.DAT"), true);
   ASSERT_NE(d, nullptr);

@@ -86,8 +86,12 @@ class Plattform {
   virtual std::vector<std::string> eintraege(const std::string& verzeichnis) = 0;
   // Deletes a file. Missing: code 53; read-only or a directory: 75.
   virtual void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) = 0;
-  // Gives a file another name, replacing a file of that name.
+  // Gives a file another name, replacing a file of that name; also into another directory of
+  // the same file system (a file kept aside in a folder of the data directory, and back).
   virtual void umbenennen(const std::string& alt, const std::string& neu) = 0;
+  // Makes a directory. One that is there already is taken as it is: true only when it was
+  // made. A name there that is no directory: 75.
+  virtual bool ordner_anlegen(const std::string& pfad) = 0;
   // Makes creations and deletions in the directory durable.
   virtual void verzeichnis_sichern(const std::string& verzeichnis) = 0;
   // Holds a lock on the directory until the program ends: exclusive for a reorganisation,

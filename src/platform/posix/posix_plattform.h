@@ -29,6 +29,9 @@ class PosixPlattform final : public Plattform {
   // Like a read-only file on the PC, a file without write permission cannot be deleted (75).
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
+  // A symbolic link to a directory is no directory here: what is moved into it must stay on
+  // the data directory's file system.
+  bool ordner_anlegen(const std::string& pfad) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
   // flock on the directory itself; released when the process ends or is replaced. Where the
   // file system has no locks, the run goes on without one.

@@ -150,6 +150,22 @@ void Win32Plattform::umbenennen(const std::string& alt, const std::string& neu) 
     throw systemfehler("umbenennen", alt, ::GetLastError());
 }
 
+bool Win32Plattform::ordner_anlegen(const std::string& pfad) {
+  const std::wstring name = breit(pfad);
+  if (::CreateDirectoryW(name.c_str(), nullptr)) return true;
+  const DWORD fehler = ::GetLastError();
+  if (fehler != ERROR_ALREADY_EXISTS) throw systemfehler("anlegen", pfad, fehler);
+  const DWORD attribute = ::GetFileAttributesW(name.c_str());
+  if (attribute != INVALID_FILE_ATTRIBUTES && (attribute & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (attribute & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return false;
+  const auto trenner = pfad.find_last_of("\\/");
+  throw Fehler(code::zugriff_verweigert,
+               (trenner == std::string::npos ? pfad : pfad.substr(trenner + 1)) +
+                   " ist kein Verzeichnis, und ein Verzeichnis dieses Namens kann nicht "
+                   "angelegt werden");
+}
+
 namespace {
 
 // The file system matches any case; the spelling it keeps is the entry's, for the reports.
