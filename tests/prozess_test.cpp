@@ -42,6 +42,13 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--log=stam.DAT", 2, "stam.DAT ist ein Name der Datendateien"},
       {"--log=../daten/fl202612.dat", 2, "fl202612.dat ist ein Name der Datendateien"},
       {"--log FAELREORG.JRN", 2, "FAELREORG.JRN ist ein Name der Datendateien"},
+      {"--undo --check", 2, "--undo und --check schließen einander aus"},
+      {"--undo --log=x", 2, "--log gilt nur für den Lauf selbst"},
+      {"--undo --no-menu", 2, "--no-menu gilt nicht mit --undo"},
+      {"--undo --format=csv", 2, "--format gilt nur mit --dry-run"},
+      {"--archive", 2, "--archive braucht einen Wert"},
+      {"--archive=", 2, "--archive braucht ein Verzeichnis"},
+      {"--dry-run --archive=/tmp", 2, "--archive gilt nur für den Lauf selbst"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
@@ -124,7 +131,8 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   // roff writes a minus of an option as \-.
   for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
   for (const char* option : {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel",
-                             "--check", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
+                             "--check", "--undo", "--archive=", "--help", "--version", "-h", "-V",
+                             "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }

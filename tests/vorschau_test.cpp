@@ -134,8 +134,9 @@ void stimmt_ueberein(Verzeichnis& v) {
   const Ergebnis tabelle = vorschau_von(v.p, Vorschauformat::tabelle);
   ASSERT_EQ(v.p.dateien(), vorher) << "die Vorschau hat etwas verändert";
   const std::string log = "/daten/lauf.log";
-  const int status = lauf(v.p, {true, log});
-  ASSERT_EQ(e.status, status) << e.text;
+  const int status = lauf(v.p, {true, log, {}});
+  const Bytes& laufbericht = v.p.inhalt(log);
+  ASSERT_EQ(e.status, status) << e.text << std::string(laufbericht.begin(), laufbericht.end());
   if (status == 0 && v.p.gibt(log)) {
     const Bytes& b = v.p.inhalt(log);
     EXPECT_EQ(summe_der_vorschau(tabelle.text), summe_des_laufs(std::string(b.begin(), b.end())))
@@ -185,7 +186,7 @@ void stimmt_ueberein(Verzeichnis& v) {
   }
   // Every file that went was announced, and every announced one is gone (a journal's target
   // may be created and deleted in the same run).
-  for (const auto& [pfad, b] : vorher) {
+  for (const auto& [pfad, b] : ohne_aufbewahrung(vorher)) {
     if (!nachher.count(pfad) && pfad != "/daten/" + std::string(journalname)) {
       EXPECT_TRUE(als_geloescht.count(pfad)) << pfad;
     }

@@ -11,6 +11,18 @@
 
 namespace fael {
 
+// Sees every change of the data directory before it is made: the record an undo needs
+// (reorg/aufzeichnung.h). It opens, creates and deletes in the directory's place, by the same
+// names, and may turn a deletion into keeping the file aside.
+class Aenderungsaufsicht {
+ public:
+  virtual ~Aenderungsaufsicht() = default;
+  virtual std::unique_ptr<Datei> oeffnen(const std::string& name, bool anlegen, Schreibweise s) = 0;
+  virtual void loeschen(const std::string& name, Schreibweise s) = 0;
+  // Before the directory's creations and deletions are made durable.
+  virtual void vor_dem_sichern() = 0;
+};
+
 class Datenverzeichnis {
  public:
   Datenverzeichnis(Plattform& plattform, std::string pfad)
@@ -24,23 +36,31 @@ class Datenverzeichnis {
   // looked up genau.
   std::unique_ptr<Datei> oeffnen(std::string_view name, bool anlegen,
                                  Schreibweise s = Schreibweise::beliebig) {
+    if (aufsicht_) return aufsicht_->oeffnen(std::string(name), anlegen, s);
     return plattform_.oeffnen(pfad_zu(name), anlegen, s);
   }
   void loeschen(std::string_view name, Schreibweise s = Schreibweise::beliebig) {
+    if (aufsicht_) return aufsicht_->loeschen(std::string(name), s);
     plattform_.loeschen(pfad_zu(name), s);
   }
   std::vector<std::string> eintraege() { return plattform_.eintraege(pfad_zu("")); }
-  void sichern() { plattform_.verzeichnis_sichern(pfad_zu("")); }
+  void sichern() {
+    if (aufsicht_) aufsicht_->vor_dem_sichern();
+    plattform_.verzeichnis_sichern(pfad_zu(""));
+  }
   // Exclusive for a reorganisation, shared for reading (see Plattform::sperren).
   bool sperren(bool geteilt = false, const std::function<void()>& wartet = {}) {
     return plattform_.sperren(pfad_zu(""), geteilt, wartet);
   }
   const std::string& pfad() const { return pfad_; }
   Plattform& plattform() { return plattform_; }
+  // From here on every change goes through a (nullptr: straight to the platform again).
+  void beaufsichtigen(Aenderungsaufsicht* a) { aufsicht_ = a; }
 
  private:
   Plattform& plattform_;
   std::string pfad_;
+  Aenderungsaufsicht* aufsicht_ = nullptr;
 };
 
 }  // namespace fael

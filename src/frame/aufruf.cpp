@@ -11,14 +11,16 @@
 namespace fael {
 
 const char* const aufrufzeile =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--archive=VERZEICHNIS]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
+    "        faelreorg --undo [--dry-run [--format=tabelle|csv|excel]]\n"
     "        faelreorg --check\n"
     "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
-    "Aufruf: faelreorg [--no-menu] [--log=DATEI]\n"
+    "Aufruf: faelreorg [--no-menu] [--log=DATEI] [--archive=VERZEICHNIS]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
+    "        faelreorg --undo [--dry-run [--format=tabelle|csv|excel]]\n"
     "        faelreorg --check\n"
     "        faelreorg -h|--help | -V|--version\n"
     "\n"
@@ -31,7 +33,13 @@ const char* const hilfetext =
     "                  (für ein DOS-Hauptmenü im Emulator, Startskripte, cron)\n"
     "  --log=DATEI     den Bericht jedes Laufs an DATEI anhängen (ab 1 MiB wird sie zu\n"
     "                  DATEI.1 und beginnt neu)\n"
-    "  --dry-run       zeigt Schritt für Schritt, was der Lauf täte, und verändert nichts\n"
+    "  --archive=VERZEICHNIS  jede gelöschte Datei eines vergangenen Monats dort auf Dauer\n"
+    "                  aufheben (Name mit Zeitpunkt des Laufs und Nummer davor)\n"
+    "  --undo          nimmt den letzten Lauf zurück, der etwas änderte: jede Datei erhält\n"
+    "                  ihre Bytes von vor dem Lauf, gelöschte kommen aus VORREORG zurück;\n"
+    "                  nur, wenn seitdem nichts an den Dateien geändert wurde\n"
+    "  --dry-run       zeigt Schritt für Schritt, was der Lauf (mit --undo: die Rücknahme)\n"
+    "                  täte, und verändert nichts\n"
     "  --format=csv    die Vorschau als CSV (RFC 4180) für Skripte; --format=excel als CSV\n"
     "                  mit Semikolon für eine Tabellenkalkulation; --format=tabelle ist der\n"
     "                  Normalfall\n"
@@ -63,6 +71,12 @@ const char* const hilfetext =
     "      nicht starten lässt)\n"
     "  76  Pfad fehlt (auch ein gelöschtes aktuelles Verzeichnis)\n"
     "  90  das Journal faelreorg.jrn passt nicht zu den Dateien; es wurde nichts verändert\n"
+    "  94  --undo: kein Lauf, der sich zurücknehmen ließe (keiner aufgezeichnet, oder schon\n"
+    "      zurückgenommen)\n"
+    "  95  --undo: eine Datei ist nicht mehr so, wie der Lauf sie hinterließ (die Meldung nennt\n"
+    "      sie); es wurde nichts verändert\n"
+    "  96  eine Rücknahme wurde unterbrochen: erst faelreorg --undo sie abschließen lassen\n"
+    "  97  die Aufzeichnung VORREORG/LAUF.TXT für --undo ist beschädigt; nichts verändert\n"
     "  99  anderer Fehler des Betriebssystems\n"
     "Die Vorschau endet mit dem Status, mit dem der Lauf enden würde. Siehe faelreorg(1).\n";
 
@@ -70,6 +84,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   Aufruf a;
   std::set<std::string> gesehen;
   bool dry_run = false, check = false, format = false, log = false, hilfe = false, version = false;
+  bool undo = false, archiv = false;
   const auto falsch = [&](std::string text) {
     Aufruf f;
     f.art = Aufruf::falsch;
@@ -94,7 +109,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     }
     const std::string name = arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
     if (!gesehen.insert(name).second) return falsch(name + " zweimal angegeben");
-    const bool braucht_wert = name == "--format" || name == "--log";
+    const bool braucht_wert = name == "--format" || name == "--log" || name == "--archive";
     if (mit_wert && !braucht_wert) return falsch(name + " nimmt keinen Wert");
     if (braucht_wert && !mit_wert) {
       if (i + 1 >= argumente.size()) return falsch(name + " braucht einen Wert");
@@ -108,6 +123,12 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
       dry_run = true;
     } else if (name == "--check") {
       check = true;
+    } else if (name == "--undo") {
+      undo = true;
+    } else if (name == "--archive") {
+      archiv = true;
+      if (wert.empty()) return falsch("--archive braucht ein Verzeichnis");
+      a.archiv = wert;
     } else if (name == "--no-menu") {
       a.hauptmenue = false;
     } else if (name == "--format") {
@@ -137,11 +158,20 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   if (hilfe) return a.art = Aufruf::hilfe, a;
   if (version) return a.art = Aufruf::version, a;
   if (dry_run && check) return falsch("--dry-run und --check schließen einander aus");
+  if (undo && check) return falsch("--undo und --check schließen einander aus");
   if (format && !dry_run) return falsch("--format gilt nur mit --dry-run");
-  if (log && (dry_run || check))
-    return falsch("--log gilt nur für den Lauf selbst, nicht mit --dry-run oder --check");
+  if (log && (dry_run || check || undo))
+    return falsch("--log gilt nur für den Lauf selbst, nicht mit --dry-run, --check oder --undo");
+  if (archiv && (dry_run || check || undo))
+    return falsch(
+        "--archive gilt nur für den Lauf selbst, nicht mit --dry-run, --check oder --undo");
   if (check && !a.hauptmenue) return falsch("--no-menu gilt nicht mit --check");
-  a.art = dry_run ? Aufruf::vorschau : check ? Aufruf::pruefung : Aufruf::lauf;
+  if (undo && !a.hauptmenue) return falsch("--no-menu gilt nicht mit --undo");
+  a.nur_zeigen = dry_run;
+  a.art = undo      ? Aufruf::ruecknahme
+          : dry_run ? Aufruf::vorschau
+          : check   ? Aufruf::pruefung
+                    : Aufruf::lauf;
   return a;
 }
 

@@ -8,10 +8,12 @@
 namespace fael {
 
 struct Aufruf {
-  enum Art { lauf, vorschau, pruefung, hilfe, version, falsch } art = lauf;
+  enum Art { lauf, vorschau, pruefung, ruecknahme, hilfe, version, falsch } art = lauf;
   Vorschauformat format = Vorschauformat::tabelle;
   bool hauptmenue = true;
+  bool nur_zeigen = false;  // with ruecknahme: only show it (--dry-run)
   std::string logdatei;
+  std::string archiv;
   std::string fehler;  // for falsch: what is wrong, in German
 };
 

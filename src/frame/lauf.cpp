@@ -16,22 +16,30 @@
 namespace fael {
 
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet) {
+                    const std::function<void()>& wartet, const Aufbewahrung& aufbewahrung) {
   Datenverzeichnis dv(plattform, k.pfad);
   // Two workstations starting the menu over one shared directory run one after the other.
   if (!dv.sperren(false, wartet)) bericht.keine_sperre();
+  Aufzeichnung ruecknahme(dv, aufbewahrung,
+                          [&](const std::string& g) { bericht.keine_ruecknahme(g); });
   bericht.abschnitt(Abschnitt::fortsetzung);
   wiederherstellen(dv, bericht);
 
   bericht.abschnitt(Abschnitt::planung);
+  ruecknahme.vor_der_stammdatei();
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
-  erzeuge(dv, stam, plane(stam, fenster, bericht), bericht);
+  const Plan plan = plane(stam, fenster, bericht);
+  ruecknahme.vor_der_planung(plan);
+  erzeuge(dv, stam, plan, bericht);
 
   bericht.abschnitt(Abschnitt::erhebung);
+  ruecknahme.vor_der_erhebung(fenster.jetztmon);
   const std::vector<std::string> alt = erhebe(dv, fenster.jetztmon, bericht);
   bericht.abschnitt(Abschnitt::uebertrag);
+  ruecknahme.vor_dem_uebertrag(faelname(fenster.jetztmon));
   uebertrage(dv, faelname(fenster.jetztmon), alt, bericht);
+  ruecknahme.abschliessen();
 }
 
 namespace {
@@ -68,7 +76,7 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
     verzeichnis = pfad.empty() ? std::string(1, plattform.trenner()) : pfad;
     const Laufkontext k = laufkontext(pfad, plattform.heute());
     banner(b);
-    reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); });
+    reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); }, {true, optionen.archiv});
     if (!optionen.hauptmenue) {
       schlussbild(b);
       bericht.ende(0, {}, true);

@@ -5,6 +5,7 @@
 
 #include "frame/laufkontext.h"
 #include "platform/plattform.h"
+#include "reorg/aufzeichnung.h"
 #include "reorg/bericht.h"
 
 namespace fael {
@@ -13,13 +14,16 @@ inline constexpr char hauptmenue[] = "qtamain.pbc";
 
 // The reorganisation of the directory: the journal of a stopped run first, then planning,
 // survey and carry-over, each step told to bericht as it happens. The run and the preview
-// both do exactly this. wartet is called when another run holds the directory.
+// both do exactly this; the run keeps, besides, what an undo needs (aufbewahrung).
+// wartet is called when another run holds the directory.
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet = {});
+                    const std::function<void()>& wartet = {},
+                    const Aufbewahrung& aufbewahrung = {});
 
 struct Laufoptionen {
   bool hauptmenue = true;  // false: end after the work, without the hand-over
   std::string logdatei;    // where the record of the run is appended, "" for none
+  std::string archiv;      // where every removed past file is kept for good, "" for nowhere
 };
 
 // Returns the exit status: 0 after the work without the main menu, or when the hand-over

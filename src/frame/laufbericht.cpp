@@ -58,6 +58,8 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
          (fortgesetzt_ > 0 ? " (" + anzahl(fortgesetzt_, "Satz", "Sätze") + " übertragen)" : "") +
          ".\n";
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt.\n";
+  if (!ohne_ruecknahme_.empty())
+    t += "  Dieser Lauf kann nicht zurückgenommen werden: " + ohne_ruecknahme_ + ".\n";
   for (const auto& [datei, n] : neu_)
     t += "  " + datei + ": " + anzahl(n, "neuer Satz", "neue Sätze") + "\n";
   for (const auto& [ziel, n] : uebertragen_)

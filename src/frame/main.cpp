@@ -7,6 +7,7 @@
 #include "frame/lauf.h"
 #include "frame/pruefung.h"
 #include "frame/vorschau.h"
+#include "frame/zuruecknahme.h"
 #include "platform/system.h"
 #include "version.h"
 
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
                                          "Mehr mit: faelreorg --help\n");
       return 2;
     case fael::Aufruf::vorschau:
-    case fael::Aufruf::pruefung: {
+    case fael::Aufruf::pruefung:
+    case fael::Aufruf::ruecknahme: {
       std::string fehler;
       const auto wartet = [&] {
         plattform->text_ausgeben(
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
       const int status =
           a.art == fael::Aufruf::vorschau
               ? fael::vorschau(*plattform, {a.format, a.hauptmenue, wartet}, aus, fehler)
+          : a.art == fael::Aufruf::ruecknahme
+              ? fael::zuruecknahme(*plattform, {a.nur_zeigen, a.format, wartet}, aus, fehler)
               : fael::pruefen(*plattform, aus, fehler, wartet);
       if (status == fael::ausgabe_fehlgeschlagen)
         plattform->text_ausgeben(
@@ -51,5 +55,5 @@ int main(int argc, char** argv) {
     case fael::Aufruf::lauf:
       break;
   }
-  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei}));
+  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.archiv}));
 }

@@ -22,6 +22,11 @@ enum class Aktion {
   entfaellt,            // a closed record goes with its file
   rest_entfaellt,       // the incomplete trailing part of a past file goes with it
   geloescht,            // a past file goes after its records were carried
+  // The preview of an undo:
+  ruecknahme_lauf,  // the run that is taken back (hinweis: when it ran)
+  entfernt,         // a file the run created is removed
+  zurueckgeholt,    // a file the run removed comes back (quelle: where it is kept)
+  zurueckgesetzt,   // a file the run appended to gets its bytes back (hinweis: lengths)
 };
 
 // Texts are UTF-8, ready to show; the due date as YYYYMMDD.
@@ -37,6 +42,8 @@ struct Vorschauzeile {
 struct Vorschausumme {
   std::uint64_t neu = 0, uebertragen = 0, entfallen = 0, geloescht = 0, nicht_planbar = 0;
   std::uint64_t fortgesetzt = 0;  // records carried when the interrupted carry-over is finished
+  bool ruecknahme = false;        // the sum of an undo's preview: the three below
+  std::uint64_t entfernt = 0, zurueckgeholt = 0, zurueckgesetzt = 0;
   int status = 0;
   std::string fehler;  // what the run would end with
 };
@@ -48,6 +55,8 @@ class Vorschaudruck {
   virtual ~Vorschaudruck() = default;
   // The data directory and today's due-date file.
   virtual void anfang(std::string_view verzeichnis, std::string_view heute) = 0;
+  // The data directory, for the preview of an undo.
+  virtual void anfang_ruecknahme(std::string_view verzeichnis) = 0;
   virtual void zeile(const Vorschauzeile& z) = 0;
   virtual void ende(const Vorschausumme& s) = 0;
   // Writes out what is still held; true when all of the output was written.

@@ -333,6 +333,11 @@ GelesenesBuch buch_lesen(std::string_view text) {
   return g;
 }
 
+std::string als_anzeige(const std::string& z) {
+  if (z.size() != 19) return z;
+  return z.substr(8, 2) + "." + z.substr(5, 2) + "." + z.substr(0, 4) + " " + z.substr(11);
+}
+
 std::string aufbewahrungsname(std::uint32_t lauf, std::uint32_t nummer) {
   char name[16];
   std::snprintf(name, sizeof name, "%04X%04X.ALT", static_cast<unsigned>(lauf & 0xFFFF),

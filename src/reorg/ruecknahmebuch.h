@@ -25,7 +25,7 @@ namespace fael {
 
 inline constexpr char aufbewahrungsordner[] = "VORREORG";
 inline constexpr char buchname[] = "LAUF.TXT";
-inline constexpr char neues_buch[] = "LAUF.NEU";  // written whole, then named LAUF.TXT
+inline constexpr char buch_im_entstehen[] = "LAUF.NEU";  // written whole, then named LAUF.TXT
 
 // How one file of the data directory stood before the run.
 struct Bucheintrag {
@@ -78,6 +78,7 @@ class Buchschreiber {
   explicit Buchschreiber(std::string_view bisher = {});
   // The text of a block of lines (each ending in "\n") with its sum line; taken as written.
   std::string block(const std::string& zeilen);
+  std::uint64_t laenge() const { return text_.size(); }
 
  private:
   std::string text_;
@@ -98,6 +99,9 @@ struct GelesenesBuch {
   std::string grund;            // for beschaedigt: what does not check out
 };
 GelesenesBuch buch_lesen(std::string_view text);
+
+// A moment of the record (JJJJ-MM-TT HH:MM:SS) as a German reader writes it.
+std::string als_anzeige(const std::string& zeitpunkt);
 
 // A kept file's name: the run's number and the file's, eight hex digits, ".ALT" (8.3, upper
 // case, no .DAT that a DOS program would look for).

@@ -1,0 +1,379 @@
+// The undo (--undo): after each kind of run it gives back every data file, names and bytes,
+// as before the run, and the run again gives what it gave; it refuses, changing nothing,
+// where something changed since; it is itself safe against stops and power loss.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "frame/lauf.h"
+#include "frame/pruefung.h"
+#include "frame/vorschau.h"
+#include "reorg/journal.h"
+#include "reorg/ruecknahmebuch.h"
+#include "testdaten.h"
+
+namespace fael::test {
+namespace {
+
+using Dateien = std::map<std::string, Bytes>;
+
+Bytes mit(Bytes b, std::size_t n, char c) {
+  b.insert(b.end(), n, c);
+  return b;
+}
+
+std::unique_ptr<Verzeichnis> dezember(const std::function<void(Verzeichnis&)>& aufbau) {
+  auto v = std::make_unique<Verzeichnis>(Datum{22, 12, 2026});
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.2025", "31.12.2028"},
+                                  {"viertelj\x84hrlich", "15.01.2025", "31.12.2030"},
+                                  {"monatlich", "31.01.2026", "31.12.2029"}}));
+  aufbau(*v);
+  return v;
+}
+
+// A run stopped at the first operation that stop() picks, half-way through a write; whether
+// it got there.
+bool anhalten(SpeicherPlattform& p, const std::function<bool(const Operation&)>& stop) {
+  bool gestoppt = false;
+  p.eingriff = [&](const Operation& o) {
+    if (!gestoppt && stop(o)) gestoppt = true;
+    return gestoppt ? Eingriff{Eingriff::abbruch, 0, o.laenge / 2} : Eingriff{};
+  };
+  try {
+    lauf(p);
+  } catch (const Abbruch&) {
+  }
+  p.eingriff = nullptr;
+  return gestoppt;
+}
+
+std::string csv_der_ruecknahme(SpeicherPlattform& p, int& status) {
+  std::string text, fehler;
+  status = zuruecknahme(
+      p, {true, Vorschauformat::csv, {}}, [&](std::string_view t) { return text += t, true; },
+      fehler);
+  return text;
+}
+
+// Runs, previews the undo, takes the run back and runs again: the preview changed nothing and
+// named each file the undo then changed, as it changed it; the undo gave back the data files
+// as they were; the second run gave what the first gave.
+void hin_und_zurueck(Verzeichnis& v) {
+  const Dateien vorher = v.p.dateien();
+  ASSERT_EQ(lauf(v.p), 0);
+  const Dateien nachher = v.p.dateien();
+  int status = -1;
+  const std::string csv = csv_der_ruecknahme(v.p, status);
+  EXPECT_EQ(status, 0) << csv;
+  EXPECT_EQ(v.p.dateien(), nachher) << "die Vorschau hat etwas verändert";
+  std::string text;
+  ASSERT_EQ(rueckgaengig(v.p, &text), 0) << text;
+  EXPECT_TRUE(gleiche_daten(v.p.dateien(), vorher)) << text;
+  const Dateien zurueck = ohne_aufbewahrung(v.p.dateien());
+  for (const auto& [pfad, b] : ohne_aufbewahrung(nachher)) {
+    const std::string name = pfad.substr(7);
+    const bool weg = !zurueck.count(pfad), anders = !weg && zurueck.at(pfad) != b;
+    EXPECT_EQ(csv.find("entfernen," + name + ",") != std::string::npos, weg) << name << csv;
+    EXPECT_EQ(csv.find("zuruecksetzen," + name + ",") != std::string::npos, anders) << name << csv;
+  }
+  for (const auto& [pfad, b] : zurueck) {
+    if (nachher.count(pfad)) continue;
+    EXPECT_NE(csv.find("zurueckholen," + pfad.substr(7) + ",VORREORG/"), std::string::npos)
+        << pfad << csv;
+  }
+  ASSERT_EQ(lauf(v.p), 0);
+  EXPECT_TRUE(gleiche_daten(v.p.dateien(), nachher));
+}
+
+TEST(Ruecknahme, NachJederArtVonLauf) {
+  Bytes nullen_am_ende = saetze({faelsatz(5, "20261105"), faelsatz(6, "20261106", "9")});
+  std::fill(nullen_am_ende.begin() + faellaenge - 10, nullen_am_ende.begin() + faellaenge, '\0');
+  const struct {
+    const char* was;
+    std::function<void(Verzeichnis&)> aufbau;
+  } faelle[] = {
+      {"nur Einplanung, alle Dateien neu", [](Verzeichnis&) {}},
+      {"Einplanung in vorhandene Dateien mit Rest und Nullbytes",
+       [](Verzeichnis& v) {
+         v.datei("FL202612.DAT", mit(saetze({faelsatz(9, "20261201")}), 100, 'r'));
+         v.datei("FL202701.DAT", mit(mit(saetze({faelsatz(9, "20270101")}), 50, 'z'), 5000, '\0'));
+         v.datei("FL202702.DAT", mit({}, 3 * faellaenge, '\0'));
+       }},
+      {"Übertrag, heutige Datei mit Nullbytes",
+       [](Verzeichnis& v) {
+         v.datei("FL202612.DAT", mit(saetze({faelsatz(9, "20261201")}), 700, '\0'));
+         v.datei("FL202609.DAT", {});
+         v.datei("FL202610.DAT", saetze({faelsatz(7, "20261001"), faelsatz(8, "20261002", "9")}));
+         v.datei("FL202611.DAT", mit(saetze({faelsatz(2, "20261101")}), 40, 'r'));
+       }},
+      {"zwei Schreibweisen eines vergangenen Monats",
+       [](Verzeichnis& v) {
+         v.datei("FL202611.DAT", saetze({faelsatz(5, "20261105", "9")}));
+         v.datei("fl202611.dat", saetze({faelsatz(6, "20261106")}));
+       }},
+      {"stam.DAT angelegt",
+       [](Verzeichnis& v) {
+         v.p.entferne("/daten/stam.DAT");
+         v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")}));
+       }},
+      {"übertragener Satz endet mit Nullbytes, keine heutige Datei",
+       [&](Verzeichnis& v) {
+         v.p.entferne("/daten/stam.DAT");
+         v.datei("fl202611.dat", nullen_am_ende);
+       }},
+      {"ein Journal, das ein Lauf ohne Aufzeichnung hinterließ",
+       [](Verzeichnis& v) {
+         v.datei("FL202610.DAT", saetze({faelsatz(7, "20261001")}));
+         v.datei("FL202611.DAT", saetze({faelsatz(8, "20261101")}));
+         ASSERT_TRUE(anhalten(v.p, [](const Operation& o) {
+           return geht_weg(o) && o.pfad.find("FL2026") != std::string::npos;
+         }));
+         ASSERT_TRUE(v.gibt(journalname));
+         for (const auto& [pfad, b] : v.p.dateien())
+           if (pfad.starts_with("/daten/VORREORG/")) v.p.entferne(pfad);
+         v.p.entferne("/daten/VORREORG");
+       }},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = dezember(f.aufbau);
+    hin_und_zurueck(*v);
+  }
+}
+
+// A run stopped anywhere and the run that finishes its work are taken back as one, to the state
+// before the stopped run; so is the stopped run alone.
+TEST(Ruecknahme, UnterbrochenerLaufUndSeineFortsetzungAlsEiner) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202612.DAT", mit(saetze({faelsatz(9, "20261201")}), 10, 'r'));
+    v.datei("FL202610.DAT", saetze({faelsatz(7, "20261001"), faelsatz(8, "20261002", "9")}));
+    v.datei("FL202611.DAT", saetze({faelsatz(6, "20261101")}));
+  };
+  auto r = dezember(aufbau);
+  const Dateien vorher = r->p.dateien();
+  ASSERT_EQ(lauf(r->p), 0);
+  const Dateien nachher = r->p.dateien();
+  const std::pair<const char*, int> stellen[] = {{"schreiben /daten/FL202612.DAT", 1},
+                                                 {"schreiben /daten/FL202612.DAT", 2},
+                                                 {"umbenennen /daten/FL202610.DAT", 1},
+                                                 {"umbenennen /daten/FL202611.DAT", 1},
+                                                 {"loeschen /daten/faelreorg.jrn", 1}};
+  for (const auto& [wo, nr] : stellen) {
+    SCOPED_TRACE(std::string(wo) + " " + std::to_string(nr));
+    auto v = dezember(aufbau);
+    int n = 0;
+    ASSERT_TRUE(anhalten(v->p, [&, wo = wo, nr = nr](const Operation& o) {
+      return std::string(opname(o.op)) + " " + o.pfad == wo && ++n == nr;
+    }));
+    const Dateien gestoppt = v->p.dateien();
+    EXPECT_NE(gestoppt, vorher);
+    auto allein = nachbau(gestoppt, v->p.datum);
+    EXPECT_EQ(rueckgaengig(allein->p), 0);
+    EXPECT_TRUE(gleiche_daten(allein->p.dateien(), vorher));
+    ASSERT_EQ(lauf(v->p), 0);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
+    std::string text;
+    EXPECT_EQ(rueckgaengig(v->p, &text), 0);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher));
+    EXPECT_NE(text.find("(unterbrochen, fortgesetzt am "), std::string::npos) << text;
+  }
+}
+
+// One undo, that of the last run that changed something: a run that changes nothing keeps it,
+// one that changes something replaces it and drops what the one before kept.
+TEST(Ruecknahme, NurDerLetzteLaufDerEtwasAenderte) {
+  auto v =
+      dezember([](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+  const Dateien vorher = v->p.dateien();
+  ASSERT_EQ(lauf(v->p), 0);
+  const Dateien nach_erstem = v->p.dateien();
+  ASSERT_EQ(lauf(v->p), 0);  // the day's second start: nothing to do
+  EXPECT_EQ(v->p.dateien(), nach_erstem) << "nicht einmal die Aufzeichnung ist anders";
+  // A new entry planned the day after: that run is the one to take back.
+  v->p.datum = {23, 12, 2026};
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.2025", "31.12.2028"},
+                                  {"viertelj\x84hrlich", "15.01.2025", "31.12.2030"},
+                                  {"monatlich", "31.01.2026", "31.12.2029"},
+                                  {"j\x84hrlich", "05.03.2026", "31.12.2030"}}));
+  const Dateien vor_drittem = v->p.dateien();
+  ASSERT_EQ(lauf(v->p), 0);
+  for (const auto& [pfad, b] : v->p.dateien())
+    EXPECT_FALSE(pfad.ends_with(".ALT")) << "vom ersten Lauf aufbewahrt: " << pfad;
+  EXPECT_EQ(rueckgaengig(v->p), 0);
+  EXPECT_TRUE(gleiche_daten(v->p.dateien(), vor_drittem));
+  EXPECT_FALSE(gleiche_daten(v->p.dateien(), vorher));
+  std::string text;
+  EXPECT_EQ(rueckgaengig(v->p, &text), 94) << "a second undo";
+  EXPECT_NE(text.find("ist schon zurückgenommen"), std::string::npos) << text;
+}
+
+// Refused, with a line naming what changed, and nothing changed: a record closed in the main
+// menu (one byte, the same length), a file added, a data file gone, a kept file gone or changed.
+TEST(Ruecknahme, VerweigertWennSichSeitDemLaufEtwasAenderte) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202612.DAT", saetze({faelsatz(9, "20261201")}));
+    v.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")}));
+  };
+  const struct {
+    const char* was;
+    std::function<void(Verzeichnis&)> aendern;
+    int code;
+    const char* zeile;
+  } faelle[] = {
+      {"Satz in der heutigen Datei abgeschlossen",
+       [](Verzeichnis& v) {
+         Bytes b = v.inhalt("FL202612.DAT");
+         b[faelfelder[fl17].offset] = '9';
+         v.datei("FL202612.DAT", b);
+       },
+       95, "FL202612.DAT ist verändert"},
+      {"Satz in einer angelegten Datei abgeschlossen",
+       [](Verzeichnis& v) {
+         Bytes b = v.inhalt("FL202703.DAT");
+         b[faellaenge + faelfelder[fl17].offset] = '9';
+         v.datei("FL202703.DAT", b);
+       },
+       95, "FL202703.DAT ist verändert"},
+      {"Datei hinzugekommen", [](Verzeichnis& v) { v.datei("fl202801.dat", {}); }, 95,
+       "fl202801.dat ist hinzugekommen"},
+      {"Datei entfernt", [](Verzeichnis& v) { v.p.entferne("/daten/FL202704.DAT"); }, 95,
+       "FL202704.DAT fehlt"},
+      {"aufbewahrte Datei entfernt",
+       [](Verzeichnis& v) { v.p.entferne("/daten/VORREORG/00010001.ALT"); }, 95,
+       "die aufbewahrte Datei VORREORG/00010001.ALT (FL202611.DAT) fehlt"},
+      {"aufbewahrte Datei verändert", [](Verzeichnis& v) { v.datei("VORREORG/00010001.ALT", {}); },
+       95, "die aufbewahrte Datei VORREORG/00010001.ALT (FL202611.DAT) ist verändert"},
+      {"Aufzeichnung beschädigt",
+       [](Verzeichnis& v) {
+         Bytes b = v.inhalt("VORREORG/LAUF.TXT");
+         b[30] ^= 1;
+         v.datei("VORREORG/LAUF.TXT", b);
+       },
+       97, "VORREORG/LAUF.TXT, die Aufzeichnung für faelreorg --undo, stimmt nicht"},
+      {"keine Aufzeichnung", [](Verzeichnis& v) { v.p.entferne("/daten/VORREORG/LAUF.TXT"); }, 94,
+       "Es gibt keinen Lauf, der sich zurücknehmen ließe"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = dezember(aufbau);
+    ASSERT_EQ(lauf(v->p), 0);
+    f.aendern(*v);
+    const Dateien vorher = v->p.dateien();
+    int status = -1;
+    const std::string csv = csv_der_ruecknahme(v->p, status);
+    EXPECT_EQ(status, f.code);
+    EXPECT_NE(csv.find("\nfehler,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Code " + std::to_string(f.code) + ": "), std::string::npos) << csv;
+    std::string text;
+    EXPECT_EQ(rueckgaengig(v->p, &text), f.code);
+    EXPECT_NE(text.find(f.zeile), std::string::npos) << text;
+    EXPECT_EQ(v->p.dateien(), vorher);
+  }
+}
+
+// A damaged record stops the run too, before it changes anything: it may be an undo's that
+// was begun; the check names it.
+TEST(Ruecknahme, BeschaedigteAufzeichnungHaeltDenLaufAn) {
+  auto v =
+      dezember([](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+  ASSERT_EQ(lauf(v->p), 0);
+  Bytes b = v->inhalt("VORREORG/LAUF.TXT");
+  std::string crlf;
+  for (const char c : b) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  v->datei("VORREORG/LAUF.TXT", Bytes(crlf.begin(), crlf.end()));
+  v->p.datum = {2, 1, 2027};
+  const Dateien vorher = v->p.dateien();
+  EXPECT_EQ(lauf(v->p), 97);
+  EXPECT_EQ(v->p.dateien(), vorher);
+  std::string text, fehler;
+  EXPECT_EQ(pruefen(
+                v->p, [&](std::string_view t) { return text += t, true; }, fehler),
+            1);
+  EXPECT_NE(text.find("Der nächste Lauf endet mit Code 97"), std::string::npos) << text;
+}
+
+// Where the folder cannot be made, the run goes on as before there was an undo, and its
+// record says that it cannot be taken back.
+TEST(Ruecknahme, OhneOrdnerGehtDerLaufWeiter) {
+  const auto aufbau = [](Verzeichnis& w) {
+    w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")}));
+    w.datei("VORREORG", {'x'});
+  };
+  auto ohne =
+      dezember([](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+  ASSERT_EQ(lauf(ohne->p), 0);
+  auto v = dezember(aufbau);
+  ASSERT_EQ(lauf(v->p, {true, "/daten/lauf.log", {}}), 0);
+  const Bytes log = v->inhalt("lauf.log");
+  v->p.entferne("/daten/lauf.log");
+  EXPECT_NE(
+      std::string(log.begin(), log.end()).find("Dieser Lauf kann nicht zurückgenommen werden: "),
+      std::string::npos)
+      << std::string(log.begin(), log.end());
+  Dateien erwartet = ohne_aufbewahrung(ohne->p.dateien());
+  erwartet["/daten/VORREORG"] = {'x'};
+  EXPECT_EQ(v->p.dateien(), erwartet);
+  std::string text;
+  EXPECT_EQ(rueckgaengig(v->p, &text), 94) << text;
+}
+
+// An undo stopped at any of its operations, or losing power there in any model, is finished by
+// the next: the directory as before the run. Until then a run refuses, and changes nothing.
+TEST(Ruecknahme, AbbruchUndStromausfallInDerRuecknahme) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202612.DAT", mit(saetze({faelsatz(9, "20261201")}), 300, '\0'));
+    v.datei("FL202701.DAT", mit(saetze({faelsatz(9, "20270101")}), 20, 'r'));
+    v.datei("FL202610.DAT", saetze({faelsatz(7, "20261001"), faelsatz(8, "20261002", "9")}));
+    v.datei("FL202611.DAT", saetze({faelsatz(6, "20261101")}));
+    v.datei("fl202611.dat", saetze({faelsatz(5, "20261102")}));
+  };
+  auto r = dezember(aufbau);
+  const Dateien vorher = r->p.dateien();
+  ASSERT_EQ(lauf(r->p), 0);
+  const Dateien nachher = r->p.dateien();
+  r->p.vorgaenge.clear();
+  ASSERT_EQ(rueckgaengig(r->p), 0);
+  const std::vector<Operation> ops = r->p.vorgaenge;
+  std::size_t stellen = 0;
+  for (std::size_t k = 1; k <= ops.size() + 1; ++k) {
+    for (const int ausfall : {-1, 0, 1, 2, 3}) {  // none, or power lost in one of the models
+      for (std::uint32_t saat = 0; saat < (ausfall == 1 || ausfall == 3 ? 4u : 1u); ++saat) {
+        SCOPED_TRACE(std::to_string(k) + " " +
+                     (ausfall < 0 ? "Abbruch" : ausfallname(Ausfall(ausfall))) + " " +
+                     std::to_string(saat));
+        auto v = nachbau(nachher, r->p.datum);
+        std::size_t n = 0;
+        v->p.eingriff = [&](const Operation& o) {
+          return ++n == k ? Eingriff{Eingriff::abbruch, 0, o.laenge / 2} : Eingriff{};
+        };
+        try {
+          rueckgaengig(v->p);
+        } catch (const Abbruch&) {
+        }
+        v->p.eingriff = nullptr;
+        if (ausfall >= 0)
+          v->p.stromausfall(Ausfall(ausfall), static_cast<std::uint32_t>(k * 31 + saat));
+        ++stellen;
+        const Dateien danach = v->p.dateien();
+        const GelesenesBuch g = buch_lesen(std::string(v->inhalt("VORREORG/LAUF.TXT").begin(),
+                                                       v->inhalt("VORREORG/LAUF.TXT").end()));
+        ASSERT_EQ(g.zustand, GelesenesBuch::gueltig);
+        if (g.buch.stand == Ruecknahmebuch::begonnen) {
+          EXPECT_EQ(lauf(v->p), 96);
+          EXPECT_EQ(v->p.dateien(), danach);
+        }
+        std::string text;
+        const int status = rueckgaengig(v->p, &text);
+        EXPECT_TRUE(status == 0 ||
+                    (status == 94 && g.buch.stand == Ruecknahmebuch::zurueckgenommen))
+            << text;
+        EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
+      }
+    }
+  }
+  std::printf("[          ] %zu Abbrueche und Stromausfaelle in der Ruecknahme\n", stellen);
+}
+
+}  // namespace
+}  // namespace fael::test
