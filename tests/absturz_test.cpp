@@ -122,28 +122,33 @@ class Absturz : public ::testing::Test {
     kopiere(v);
     const std::string log = (v / "strace.log").string();
     lauf(v, "strace -y -o " + in_anfuehrung(log) + " -e trace=" + aufruf +
-                ",rt_sigaction,execve,mkdir,rename");
+                ",rt_sigaction,execve,mkdir,rename,fsync");
     const std::string verzeichnis = fs::canonical(v.pfad()).string();
     std::istringstream zeilen(lies(log));
     std::vector<Aufruf> gefunden;
-    bool in_main = false, aufbewahrung = false;
+    // The kept folder's and the record's calls before the first change: from making the
+    // folder and flushing the directory after it, up to putting the record in place.
+    bool in_main = false, vor_der_ersten_aenderung = true, ordner_gemacht = false;
     int starts = 0;
     for (std::string z; std::getline(zeilen, z);) {
       if (z.rfind("execve(", 0) == 0) ++starts;  // the program, then the main menu
       if (z.rfind("rt_sigaction(SIGXFSZ", 0) == 0) in_main = true;  // main's first call
-      if (z.rfind("mkdir(", 0) == 0 && z.find("VORREORG") != std::string::npos) aufbewahrung = true;
-      const bool eingesetzt = z.rfind("rename(", 0) == 0 && z.find("LAUF.NEU") != std::string::npos;
+      const bool mkdir = z.rfind("mkdir(", 0) == 0 && z.find("VORREORG") != std::string::npos;
+      if (mkdir) ordner_gemacht = true;
       if (z.rfind(aufruf + "(", 0) == 0) {
         Aufruf a{Abschnitt::vor_main, z.find("O_RDWR") != std::string::npos};
         if (starts > 1)
           a.abschnitt = Abschnitt::hauptmenue;
-        else if (in_main && aufbewahrung)
+        else if (in_main && vor_der_ersten_aenderung &&
+                 (ordner_gemacht || z.find("/VORREORG") != std::string::npos))
           a.abschnitt = Abschnitt::aufbewahrung;
         else if (in_main)
           a.abschnitt = betrifft(z, verzeichnis) ? Abschnitt::lauf : Abschnitt::lauf_anderswo;
         gefunden.push_back(a);
       }
-      if (eingesetzt) aufbewahrung = false;
+      if (z.rfind("fsync(", 0) == 0) ordner_gemacht = false;
+      if (z.rfind("rename(", 0) == 0 && z.find("LAUF.NEU") != std::string::npos)
+        vor_der_ersten_aenderung = false;
     }
     return gefunden;
   }

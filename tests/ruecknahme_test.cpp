@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "frame/lauf.h"
 #include "frame/pruefung.h"
 #include "frame/vorschau.h"
+#include "platform/namen.h"
 #include "reorg/journal.h"
 #include "reorg/ruecknahmebuch.h"
 #include "testdaten.h"
+#include "zufallsverzeichnis.h"
 
 namespace fael::test {
 namespace {
@@ -139,6 +142,35 @@ TEST(Ruecknahme, NachJederArtVonLauf) {
     SCOPED_TRACE(f.was);
     auto v = dezember(f.aufbau);
     hin_und_zurueck(*v);
+  }
+}
+
+// For every random directory of the preview's agreement test: the run and then the undo leave
+// every data file as it was (as before the stopped run that left the directory, where one
+// did); the run again gives what the first gave (except after a month's end, the documented
+// limit of a stopped run).
+TEST(Ruecknahme, ZufaelligeVerzeichnisse) {
+  std::mt19937 z(4711);
+  for (int runde = 0; runde < 400; ++runde) {
+    SCOPED_TRACE(runde);
+    Zufallsanfang anfang;
+    auto v = zufallsverzeichnis(z, &anfang);
+    const Dateien vorher = anfang.vor_dem_abbruch.empty() ? v->p.dateien() : anfang.vor_dem_abbruch;
+    const int status = lauf(v->p, {true, "/daten/lauf.log", {}});
+    const Bytes log = v->inhalt("lauf.log");
+    v->p.entferne("/daten/lauf.log");
+    const Dateien nachher = v->p.dateien();
+    std::string text;
+    const int zurueck = rueckgaengig(v->p, &text);
+    EXPECT_TRUE(zurueck == 0 || (zurueck == 94 && gleiche_daten(nachher, vorher)))
+        << text << "\nStatus " << status << "\n"
+        << std::string(v->inhalt("VORREORG/LAUF.TXT").begin(), v->inhalt("VORREORG/LAUF.TXT").end())
+        << (anfang.vor_dem_abbruch.empty() ? "" : "nach Abbruch")
+        << std::string(log.begin(), log.end());
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
+    if (anfang.anderer_monat) continue;
+    EXPECT_EQ(lauf(v->p), status);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
   }
 }
 
@@ -316,6 +348,87 @@ TEST(Ruecknahme, OhneOrdnerGehtDerLaufWeiter) {
   EXPECT_EQ(v->p.dateien(), erwartet);
   std::string text;
   EXPECT_EQ(rueckgaengig(v->p, &text), 94) << text;
+}
+
+// --archive: every past file the run removes is kept for good, byte for byte, under a name of
+// its own (the run's beginning, a number, its name as spelled) that no file of another run or
+// spelling takes, also where letter case is not told apart; before it is removed.
+TEST(Ruecknahme, ArchivBehaeltJedeEntfernteAltdatei) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.p.ordner("/archiv");
+    v.datei("FL202609.DAT", {});
+    v.datei("FL202611.DAT", saetze({faelsatz(5, "20261105", "9")}));
+    v.datei("fl202611.dat", mit(saetze({faelsatz(6, "20261106")}), 30, 'r'));
+  };
+  auto v = dezember(aufbau);
+  const Dateien vorher = v->p.dateien();
+  ASSERT_EQ(lauf(v->p, {false, {}, "/archiv"}), 0);
+  Dateien archiv;
+  for (const auto& [pfad, b] : v->p.dateien())
+    if (pfad.starts_with("/archiv/")) archiv[pfad.substr(8)] = b;
+  EXPECT_EQ(archiv,
+            (Dateien{{"20261222-120000-001-FL202609.DAT", {}},
+                     {"20261222-120000-002-FL202611.DAT", vorher.at("/daten/FL202611.DAT")},
+                     {"20261222-120000-003-fl202611.dat", vorher.at("/daten/fl202611.dat")}}));
+  // Taken back, the past files come back; the archive keeps its copies.
+  EXPECT_EQ(rueckgaengig(v->p), 0);
+  Dateien ohne_archiv = v->p.dateien();
+  std::erase_if(ohne_archiv, [](const auto& d) { return d.first.starts_with("/archiv/"); });
+  EXPECT_TRUE(gleiche_daten(ohne_archiv, vorher));
+  // The same run again in the same second: no name is taken twice, in any case.
+  ASSERT_EQ(lauf(v->p, {false, {}, "/archiv"}), 0);
+  std::set<std::string> namen;
+  for (const auto& [pfad, b] : v->p.dateien()) {
+    if (pfad.starts_with("/archiv/")) {
+      EXPECT_TRUE(namen.insert(klein_geschrieben(pfad)).second) << pfad;
+    }
+  }
+  EXPECT_EQ(namen.size(), 6u);
+  // Kept for good before a file goes: where the copy fails, the file stays; where the archive is
+  // missing, the run changes nothing.
+  auto w = dezember(aufbau);
+  w->p.eingriff = [](const Operation& o) {
+    return o.op == Op::schreiben && o.pfad.starts_with("/archiv/")
+               ? Eingriff{Eingriff::fehler, 61, 3}
+               : Eingriff{};
+  };
+  EXPECT_EQ(lauf(w->p, {false, {}, "/archiv"}), 61);
+  EXPECT_TRUE(w->gibt("fl202611.dat"));
+  EXPECT_TRUE(w->gibt("FL202611.DAT"));
+  auto x = dezember(aufbau);
+  x->p.entferne("/archiv");
+  const Dateien unberuehrt = x->p.dateien();
+  EXPECT_EQ(lauf(x->p, {false, {}, "/archiv"}), 76);
+  EXPECT_EQ(x->p.dateien(), unberuehrt);
+  // Power lost anywhere: each past file is still in the directory, or in the archive.
+  const std::size_t operationen = [&] {
+    auto r = dezember(aufbau);
+    lauf(r->p, {false, {}, "/archiv"});
+    return r->p.vorgaenge.size();
+  }();
+  for (std::size_t k = 1; k <= operationen; ++k) {
+    SCOPED_TRACE(k);
+    auto y = dezember(aufbau);
+    std::size_t n = 0;
+    y->p.eingriff = [&](const Operation&) {
+      return ++n == k ? Eingriff{Eingriff::abbruch} : Eingriff{};
+    };
+    try {
+      lauf(y->p, {false, {}, "/archiv"});
+    } catch (const Abbruch&) {
+    }
+    y->p.stromausfall();
+    const Dateien danach = y->p.dateien();
+    for (const char* name : {"FL202609.DAT", "FL202611.DAT", "fl202611.dat"}) {
+      const Bytes& b = vorher.at(std::string("/daten/") + name);
+      const bool da =
+          danach.count(std::string("/daten/") + name) ||
+          std::any_of(danach.begin(), danach.end(), [&](const auto& d) {
+            return d.first.starts_with("/archiv/") && d.first.ends_with(name) && d.second == b;
+          });
+      EXPECT_TRUE(da) << name;
+    }
+  }
 }
 
 // An undo stopped at any of its operations, or losing power there in any model, is finished by

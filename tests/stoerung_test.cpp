@@ -90,9 +90,9 @@ struct Bezug {
   std::map<std::string, Bytes> vorher, nachher;
   std::size_t operationen;
   std::set<std::string> erlaubt;  // records that may stand in a due-date file
-  // The operations from making the kept folder up to putting the run's first record in place:
-  // before the run's first change, where a failure costs only the undo.
-  std::size_t aufbewahrung_von = 0, aufbewahrung_bis = 0;
+  // The operations of the folder and the record for an undo, before the run's first change:
+  // where a failure costs only the undo.
+  std::set<std::size_t> aufbewahrung;
 };
 
 Bezug bezug() {
@@ -103,13 +103,15 @@ Bezug bezug() {
   b.operationen = v->p.vorgaenge.size();
   b.erlaubt = alle_saetze(b.vorher);
   for (const std::string& s : alle_saetze(b.nachher)) b.erlaubt.insert(s);
-  for (std::size_t i = 0; i < b.operationen; ++i) {
+  bool davor = true;
+  for (std::size_t i = 0; i < b.operationen && davor; ++i) {
     const Operation& o = v->p.vorgaenge[i];
-    if (o.op == Op::ordner_anlegen && !b.aufbewahrung_von) b.aufbewahrung_von = i + 1;
-    if (o.op == Op::umbenennen && o.pfad == "/daten/VORREORG/LAUF.NEU") b.aufbewahrung_bis = i + 1;
+    const bool ordner =
+        o.op == Op::ordner_anlegen || (i > 0 && v->p.vorgaenge[i - 1].op == Op::ordner_anlegen);
+    if (ordner || o.pfad.starts_with("/daten/VORREORG")) b.aufbewahrung.insert(i + 1);
+    davor = !(o.op == Op::umbenennen && o.pfad == "/daten/VORREORG/LAUF.NEU");
   }
-  EXPECT_GT(b.aufbewahrung_von, 0u);
-  EXPECT_GT(b.aufbewahrung_bis, b.aufbewahrung_von);
+  EXPECT_GT(b.aufbewahrung.size(), 5u);
   return b;
 }
 
@@ -149,7 +151,7 @@ TEST(Stoerung, JedeOperationSchlaegtFehl) {
       const int status = lauf(v->p);
       const Operation& o = v->p.vorgaenge.at(k - 1);
       SCOPED_TRACE(std::to_string(k) + " " + opname(o.op) + " " + o.pfad + (halb ? " halb" : ""));
-      if (k >= b.aufbewahrung_von && k <= b.aufbewahrung_bis) {
+      if (b.aufbewahrung.count(k)) {
         // The run goes on without a record, and cannot be taken back.
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(gleiche_daten(v->p.dateien(), b.nachher));

@@ -267,6 +267,13 @@ void Aufzeichnung::loeschen(const std::string& name, Schreibweise s) {
   p_.loeschen_pruefen(dv_.pfad_zu(wie_da), Schreibweise::genau);
   if (altdatei && !art_.archiv.empty()) archivieren(wie_da);
   p_.umbenennen(dv_.pfad_zu(wie_da), im_ordner(it->second.aufbewahrt));
+  // Its length now, as the end tells it: the name may be written again after (a journal).
+  const auto gesehen = laengen_.find(wie_da);
+  if (gesehen != laengen_.end()) {
+    aufbewahrt_laenge_[wie_da] = gesehen->second;
+  } else if (auto k = p_.oeffnen(im_ordner(it->second.aufbewahrt), false, Schreibweise::genau)) {
+    aufbewahrt_laenge_[wie_da] = k->laenge();
+  }
   verschoben_.insert(wie_da);
   geaendert_.insert(wie_da);
   ordner_offen_ = verzeichnis_offen_ = true;
@@ -332,18 +339,28 @@ void Aufzeichnung::sicherstellen(const std::string& name, Art art, std::uint64_t
       zeilen = zeile("fortsetzung", beginn_);
     }
   }
+  const auto zuruecksetzen = [&] {
+    eintraege_ = eintraege;
+    reihenfolge_ = reihenfolge;
+    naechste_nummer_ = nummer;
+  };
   try {
+    // A data file that cannot be looked at ends the run here, before the change, as it would
+    // where the run opens it itself.
     for (const Vormerkung& v : std::exchange(vorgemerkt_, {}))
       for (const std::string& n : v.namen()) aufnehmen(v.art, n, zeilen);
     if (!gedeckt(name, art, position)) nachtragen(name, art, position, zeilen);
+  } catch (...) {
+    zuruecksetzen();
+    throw;
+  }
+  try {
     if (neu)
       neues_buch(zeilen);
     else
       block_anhaengen(zeilen);
   } catch (const Fehler& f) {
-    eintraege_ = eintraege;
-    reihenfolge_ = reihenfolge;
-    naechste_nummer_ = nummer;
+    zuruecksetzen();
     if (!neu || eingesetzt_) throw;
     // Nothing of this run is changed yet: it goes on without keeping anything.
     nicht_moeglich(f.what());
@@ -580,12 +597,12 @@ void Aufzeichnung::abschliessen() {
       zeilen += zeile(wie_hinterlassen(e, laenge, *d));
       d->schliessen();
     } else if (!e.aufbewahrt.empty() && verschoben_.count(name)) {
-      const auto gesehen = laengen_.find(name);
+      const auto bekannt = aufbewahrt_laenge_.find(name);
       std::uint64_t laenge = 0;
-      if (gesehen != laengen_.end() && geaendert_.count(name)) {
-        laenge = gesehen->second;
+      if (bekannt != aufbewahrt_laenge_.end()) {
+        laenge = bekannt->second;
       } else if (auto k = p_.oeffnen(im_ordner(e.aufbewahrt), false, Schreibweise::genau)) {
-        laenge = k->laenge();
+        laenge = k->laenge();  // kept by the stopped run this one goes on with
       }
       zeilen += zeile(Nachher{name, e.aufbewahrt, laenge, 0, 0});
     }

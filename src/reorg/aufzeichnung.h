@@ -152,6 +152,7 @@ class Aufzeichnung final : public Aenderungsaufsicht {
   std::set<std::string> verschoben_;  // in the folder now, by this run or the one it goes on with
   std::map<std::string, Verlauf> verlauf_;
   std::map<std::string, std::uint64_t> laengen_;  // as last seen
+  std::map<std::string, std::uint64_t> aufbewahrt_laenge_;  // of the files this run kept
   bool ordner_offen_ = false, verzeichnis_offen_ = false, archiv_offen_ = false;
   std::uint32_t archivnummer_ = 0;
 };

@@ -135,10 +135,12 @@ class Ruecknahme {
       if (!e.aufbewahrt.empty() && !k && !d) {
         fehler_.push_back("die aufbewahrte Datei " + vorhanden_.ordner + p_.trenner() +
                           e.aufbewahrt + " (" + e.name + ") fehlt");
-      } else if (k && d &&
+      } else if (k && d && e.angehaengt &&
                  (k->laenge() != d->laenge() ||
                   summe(*k, 0, k->laenge()) != summe(*d, 0, d->laenge()))) {
-        // Both there after a stop: the same file under two names, or one that came in since.
+        // Both there after a stop: the same file under two names (a move that reached only one
+        // of its folders), or one that came in since. A file kept whole may have been made
+        // anew by the run under its name (the journal): the kept one takes its place.
         fehler_.push_back(e.name + " ist hinzugekommen");
       } else if (e.angehaengt && !k && (!d || d->laenge() < e.ab)) {
         fehler_.push_back(e.name + (d ? " ist kürzer als vor dem Lauf" : " fehlt"));
