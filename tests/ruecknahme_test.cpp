@@ -325,6 +325,47 @@ TEST(Ruecknahme, BeschaedigteAufzeichnungHaeltDenLaufAn) {
   EXPECT_NE(text.find("Der nächste Lauf endet mit Code 97"), std::string::npos) << text;
 }
 
+// The check stays silent about an undo that is possible (there is one after every run); beside
+// what needs attention it says whether the last run can be taken back, and what that restores.
+TEST(Ruecknahme, PruefungSagtWasEineRuecknahmeWiederherstellte) {
+  auto v = dezember([](Verzeichnis& w) {
+    w.datei("FL202612.DAT", saetze({faelsatz(9, "20261201")}));
+    w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")}));
+  });
+  ASSERT_EQ(lauf(v->p), 0);
+  const auto pruefung = [&](std::string& text) {
+    text.clear();
+    std::string fehler;
+    return pruefen(
+        v->p, [&](std::string_view t) { return text += t, true; }, fehler);
+  };
+  std::string text;
+  EXPECT_EQ(pruefung(text), 0);
+  EXPECT_EQ(text, "");
+  // An entry that plans nothing: a finding, and no file the undo looks after changes.
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.2025", "31.12.2028"},
+                                  {"viertelj\x84hrlich", "15.01.2025", "31.12.2030"},
+                                  {"monatlich", "31.01.2026", "31.12.2029"},
+                                  {"w\x94"
+                                   "chentlich",
+                                   "01.01.2026", "31.12.2029"}}));
+  const Dateien vorher = v->p.dateien();
+  EXPECT_EQ(pruefung(text), 1);
+  EXPECT_NE(text.find("Rücknahme: faelreorg --undo nähme den Lauf vom 22.12.2026 12:00:00 zurück "
+                      "(12 Dateien entfernt, 1 zurückgeholt, 1 zurückgesetzt)."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(v->p.dateien(), vorher);
+  Bytes b = v->inhalt("FL202612.DAT");
+  b[faelfelder[fl17].offset] = '9';
+  v->datei("FL202612.DAT", b);
+  EXPECT_EQ(pruefung(text), 1);
+  EXPECT_NE(text.find("Rücknahme: faelreorg --undo endet mit Code 95: Seit dem Lauf vom 22.12.2026 "
+                      "12:00:00: FL202612.DAT ist verändert"),
+            std::string::npos)
+      << text;
+}
+
 // Where the folder cannot be made, the run goes on as before there was an undo, and its
 // record says that it cannot be taken back.
 TEST(Ruecknahme, OhneOrdnerGehtDerLaufWeiter) {

@@ -97,7 +97,7 @@ struct Bezug {
 
 Bezug bezug() {
   auto v = szenario();
-  Bezug b{v->p.dateien(), {}, 0, {}};
+  Bezug b{v->p.dateien(), {}, 0, {}, {}};
   EXPECT_EQ(lauf(v->p), 0);
   b.nachher = v->p.dateien();
   b.operationen = v->p.vorgaenge.size();

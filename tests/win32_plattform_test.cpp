@@ -225,6 +225,8 @@ TEST_F(Win32PlattformTest, OrdnerAnlegenUndDateienHineinUndZurueck) {
   plattform_.umbenennen(pfad("FL200305.DAT"), pfad("VORREORG\\00010001.ALT"));
   EXPECT_FALSE(fs::exists(dir_ / "FL200305.DAT"));
   datei("FL200305.DAT", "neu");
+  // Back into the directory the run holds locked, as an undo moves it.
+  ASSERT_TRUE(plattform_.sperren(dir_.string()));
   plattform_.umbenennen(pfad("VORREORG\\00010001.ALT"), pfad("FL200305.DAT"));
   EXPECT_EQ(lies(dir_ / "FL200305.DAT"), "alt");
   EXPECT_TRUE(plattform_.eintraege(pfad("VORREORG")).empty());

@@ -237,6 +237,7 @@ std::unique_ptr<Datei> Aufzeichnung::oeffnen(const std::string& name, bool anleg
   if (!datei) return nullptr;
   if (datei->angelegt()) {
     verzeichnis_offen_ = true;
+    angelegt_.insert(name);
     if (zeichnet_auf()) geaendert_.insert(name);
   }
   std::string wie_da = datei->andere_schreibweise().empty() ? name : datei->andere_schreibweise();
@@ -584,7 +585,10 @@ void Aufzeichnung::abschliessen() {
     // A stopped run's files are all looked at: what it changed is not known.
     if (!geaendert_.count(name) && !fortgesetzt_) continue;
     const Bucheintrag& e = eintraege_.at(name);
-    if (auto d = p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau)) {
+    // Moved away by this run and not made anew: nothing to look for under its name.
+    const bool nur_aufbewahrt = aufbewahrt_laenge_.count(name) && !angelegt_.count(name);
+    if (auto d =
+            nur_aufbewahrt ? nullptr : p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau)) {
       // What the stopped run wrote may not be on disk yet; what this one wrote is.
       if (!geaendert_.count(name)) d->sichern();
       const std::uint64_t laenge = d->laenge();

@@ -145,9 +145,26 @@ Zeitpunkt Win32Plattform::jetzt() {
   return {{t.wDay, t.wMonth, t.wYear}, t.wHour, t.wMinute, t.wSecond};
 }
 
+namespace {
+
+// The file copied to its new name, made durable there, and then removed under the old one.
+bool kopieren_statt_verschieben(const std::wstring& alt, const std::wstring& neu) {
+  if (!::CopyFileW(alt.c_str(), neu.c_str(), FALSE)) return false;
+  const Griff kopie(::CreateFileW(neu.c_str(), GENERIC_WRITE, alle_teilen, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  return kopie.gueltig() && ::FlushFileBuffers(kopie.h) && ::DeleteFileW(alt.c_str());
+}
+
+}  // namespace
+
 void Win32Plattform::umbenennen(const std::string& alt, const std::string& neu) {
-  if (!::MoveFileExW(breit(alt).c_str(), breit(neu).c_str(), MOVEFILE_REPLACE_EXISTING))
-    throw systemfehler("umbenennen", alt, ::GetLastError());
+  const std::wstring von = breit(alt), nach = breit(neu);
+  if (::MoveFileExW(von.c_str(), nach.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+  const DWORD fehler = ::GetLastError();
+  // A move opens the directory it goes into for adding the name; in the data directory that
+  // this run holds locked (sperren) the lock does not share that, and the file is copied.
+  if (fehler == ERROR_SHARING_VIOLATION && kopieren_statt_verschieben(von, nach)) return;
+  throw systemfehler("umbenennen", alt, fehler);
 }
 
 bool Win32Plattform::ordner_anlegen(const std::string& pfad) {
