@@ -280,6 +280,73 @@ TEST_F(Absturz, FehlerDesKernelsBeiJedemSystemaufruf) {
   std::printf("[          ] %d Fehlerstellen\n", stellen);
 }
 
+// The undo of the sample's run, killed by SIGKILL or failed by the kernel at each call of the
+// system calls that change files, and each time finished by the next --undo: the sample as it
+// was before the run. While an undo is begun, a run refuses with 96 and changes nothing.
+TEST_F(Absturz, RuecknahmeBeiJedemSystemaufrufGetoetetOderGestoert) {
+  // The sample, and files of the window the run appends to: one with an incomplete trailing
+  // part, today's with a region of zero bytes, which the undo gives back.
+  Arbeitsverzeichnis ausgang, nach_lauf;
+  kopiere(ausgang);
+  const std::string satz = lies(ausgang / "FL202611.DAT").substr(0, 358);
+  schreibe(ausgang / "FL202701.DAT", satz + "rrrr");
+  schreibe(ausgang / "FL202612.DAT", satz + std::string(1000, '\0'));
+  const auto vorher = inhalt(ausgang.pfad());
+  fs::copy(ausgang.pfad(), nach_lauf.pfad(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_EQ(lauf(nach_lauf).status, 0);
+  const auto von_nach_lauf = [&](const Arbeitsverzeichnis& v) {
+    fs::copy(nach_lauf.pfad(), v.pfad(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  struct Fall {
+    const char* aufruf;
+    const char* wirkung;
+  };
+  const Fall faelle[] = {
+      {"openat", "signal=SIGKILL"}, {"pwrite64", "signal=SIGKILL"}, {"ftruncate", "signal=SIGKILL"},
+      {"fsync", "signal=SIGKILL"},  {"unlink", "signal=SIGKILL"},   {"rename", "signal=SIGKILL"},
+      {"pwrite64", "error=ENOSPC"}, {"ftruncate", "error=EIO"},     {"fsync", "error=EIO"},
+      {"rename", "error=EIO"},      {"unlink", "error=EACCES"},     {"openat", "error=EMFILE"},
+  };
+  for (const Fall& f : faelle) {
+    // How often the undo makes the call.
+    Arbeitsverzeichnis zaehlen;
+    von_nach_lauf(zaehlen);
+    const std::string log = (zaehlen / "strace.log").string();
+    ASSERT_EQ(lauf(zaehlen, "strace -o " + in_anfuehrung(log) + " -e trace=" + f.aufruf,
+                   " --undo >/dev/null")
+                  .status,
+              0);
+    std::istringstream zeilen(lies(log));
+    std::size_t aufrufe = 0;
+    for (std::string z; std::getline(zeilen, z);)
+      if (z.rfind(std::string(f.aufruf) + "(", 0) == 0) ++aufrufe;
+    ASSERT_GT(aufrufe, 0u) << f.aufruf;
+    for (std::size_t n = 1; n <= aufrufe; ++n) {
+      SCOPED_TRACE(std::string(f.aufruf) + " Nr. " + std::to_string(n) + " " + f.wirkung);
+      Arbeitsverzeichnis v;
+      von_nach_lauf(v);
+      lauf(v,
+           std::string("strace -o /dev/null -e trace=") + f.aufruf + " -e inject=" + f.aufruf +
+               ":" + f.wirkung + ":when=" + std::to_string(n),
+           " --undo >/dev/null");
+      ++stellen;
+      const auto danach = inhalt(v.pfad());
+      const Ergebnis r = lauf(v);
+      if (r.status == 96) {
+        EXPECT_EQ(inhalt(v.pfad()), danach) << "ein Lauf änderte etwas";
+      } else {
+        EXPECT_EQ(r.status, 0) << r.ausgabe;
+      }
+      const Ergebnis u = lauf(v, "", " --undo");
+      EXPECT_TRUE(u.status == 0 || u.status == 94) << u.ausgabe;
+      EXPECT_EQ(inhalt(v.pfad()), vorher);
+    }
+  }
+  std::printf("[          ] %d Stellen in der Rücknahme\n", stellen);
+}
+
 TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
   // The order of writes, flushes and deletions of an uninterrupted run, as the kernel sees
   // them: what the in-memory power-loss tests rely on, done by the real platform.

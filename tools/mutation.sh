@@ -115,6 +115,25 @@ sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int bei
 geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
 schreibweise-nicht-gemeldet|src/files/faelligkeitsdatei.cpp|    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();|
 log-auf-datendatei|src/frame/aufruf.cpp|      if (gleicher_name(datei, stamname) \|\| monat_aus_name(datei) != 0 \|\||      if (false \|\|
+ruecknahme-block-nicht-gesichert|src/reorg/aufzeichnung.cpp|  d->schreiben(bisher, schreiber_->block(zeilen));\n  d->sichern();|  d->schreiben(bisher, schreiber_->block(zeilen));
+ruecknahme-neues-buch-nicht-gesichert|src/reorg/aufzeichnung.cpp|    neu->sichern();|
+ruecknahme-ordner-nicht-vor-daten-gesichert|src/reorg/aufzeichnung.cpp|  if (ordner_offen_) p_.verzeichnis_sichern(dv_.pfad_zu(ordner_));|
+ruecknahme-ordner-nicht-ins-verzeichnis-gesichert|src/reorg/aufzeichnung.cpp|    p_.ordner_anlegen(dv_.pfad_zu(ordner));\n    p_.verzeichnis_sichern(dv_.pfad_zu(""));|    p_.ordner_anlegen(dv_.pfad_zu(ordner));
+ruecknahme-ende-vor-den-daten|src/reorg/aufzeichnung.cpp|    vor_dem_sichern();\n    p_.verzeichnis_sichern(dv_.pfad_zu(""));\n  }|    vor_dem_sichern();\n  }
+ruecknahme-geloescht-statt-aufbewahrt|src/reorg/aufzeichnung.cpp|  p_.umbenennen(dv_.pfad_zu(wie_da), im_ordner(it->second.aufbewahrt));|  p_.loeschen(dv_.pfad_zu(wie_da), Schreibweise::genau);
+ruecknahme-fortsetzung-ungesichert|src/reorg/aufzeichnung.cpp|    if (auto d = p_.oeffnen(im_ordner(buchname), false)) d->sichern();|
+ruecknahme-fremde-bytes-ungesichert|src/reorg/aufzeichnung.cpp|      if (!geaendert_.count(name)) d->sichern();|
+ruecknahme-nie-fortgesetzt|src/reorg/aufzeichnung.cpp|  if (g.zustand == GelesenesBuch::gueltig && g.buch.stand == Ruecknahmebuch::offen) {|  if (false) {
+ruecknahme-archiv-nicht-gesichert|src/reorg/aufzeichnung.cpp|  if (archiv_offen_) p_.verzeichnis_sichern(art_.archiv);|
+ruecknahme-archivkopie-nicht-gesichert|src/reorg/aufzeichnung.cpp|  kopie->sichern();|
+ruecknahme-lauf-trotz-begonnener|src/reorg/aufzeichnung.cpp|  if (v.buch.zustand == GelesenesBuch::gueltig && v.buch.buch.stand == Ruecknahmebuch::begonnen)|  if (false)
+ruecknahme-ohne-beginn|src/reorg/ruecknahme.cpp|    if (!fortgesetzt) anhaengen(zeile("ruecknahme", jetzt_text(p_)));|
+ruecknahme-vorwaerts|src/reorg/ruecknahme.cpp|    for (auto e = buch_.eintraege.rbegin(); e != buch_.eintraege.rend(); ++e) schritt(*e);|    for (const Bucheintrag& e : buch_.eintraege) schritt(e);
+ruecknahme-zurueck-nicht-gesichert|src/reorg/ruecknahme.cpp|      p_.verzeichnis_sichern(dv_.pfad_zu(""));\n      p_.verzeichnis_sichern(dv_.pfad_zu(vorhanden_.ordner));|      p_.verzeichnis_sichern(dv_.pfad_zu(vorhanden_.ordner));
+ruecknahme-rest-nicht-zurueck|src/reorg/ruecknahme.cpp|      d->schreiben(e.ab, e.rest);|
+ruecknahme-nullen-nicht-zurueck|src/reorg/ruecknahme.cpp|      if (e.nullen > 0) d->kuerzen(e.laenge);|
+ruecknahme-summen-ungeprueft|src/reorg/ruecknahme.cpp|      if (laenge != n.laenge \|\| summe(*d, 0, ab) != n.vorn \|\| summe(*d, ab, laenge) != n.hinten)|      if (laenge != n.laenge)
+ruecknahme-neue-datei-hingenommen|src/reorg/ruecknahme.cpp|      if (!damals.count(n)) fehler_.push_back(n + " ist hinzugekommen");|
 TABELLE
 
 gewaehlt() {
