@@ -212,6 +212,31 @@ TEST(Ruecknahme, UnterbrochenerLaufUndSeineFortsetzungAlsEiner) {
   }
 }
 
+// The folder copied back from a medium that writes names in small letters (a FAT stick): the
+// names the program made are found in any case, and the undo gives back what it kept.
+TEST(Ruecknahme, OrdnerInKleinbuchstabenZurueckkopiert) {
+  auto v = dezember([](Verzeichnis& w) {
+    w.datei("FL202612.DAT", mit(saetze({faelsatz(9, "20261201")}), 7, 'r'));
+    w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")}));
+  });
+  const Dateien vorher = v->p.dateien();
+  ASSERT_EQ(lauf(v->p), 0);
+  Dateien klein;
+  for (const auto& [pfad, b] : v->p.dateien())
+    klein[pfad.starts_with("/daten/VORREORG/") ? "/daten/" + klein_geschrieben(pfad.substr(7))
+                                               : pfad] = b;
+  auto w = nachbau(klein, v->p.datum);
+  ASSERT_TRUE(w->gibt("vorreorg/lauf.txt"));
+  std::string text;
+  EXPECT_EQ(rueckgaengig(w->p, &text), 0) << text;
+  EXPECT_TRUE(gleiche_daten(w->p.dateien(), vorher)) << text;
+  // The run again gives what it gave, and is taken back too, from the folder as it is spelled.
+  ASSERT_EQ(lauf(w->p), 0);
+  EXPECT_TRUE(gleiche_daten(w->p.dateien(), klein));
+  EXPECT_EQ(rueckgaengig(w->p, &text), 0) << text;
+  EXPECT_TRUE(gleiche_daten(w->p.dateien(), vorher)) << text;
+}
+
 // One undo, that of the last run that changed something: a run that changes nothing keeps it,
 // one that changes something replaces it and drops what the one before kept.
 TEST(Ruecknahme, NurDerLetzteLaufDerEtwasAenderte) {

@@ -109,7 +109,11 @@ inline ::testing::AssertionResult gleiche_dateien(const std::map<std::string, By
 // its folder (whose record tells of each run, so that two runs that end alike keep different
 // records).
 inline std::map<std::string, Bytes> ohne_aufbewahrung(std::map<std::string, Bytes> dateien) {
-  std::erase_if(dateien, [](const auto& d) { return d.first.starts_with("/daten/VORREORG/"); });
+  std::erase_if(dateien, [](const auto& d) {
+    std::string pfad = d.first.substr(0, 16);
+    for (char& c : pfad) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return pfad == "/DATEN/VORREORG/";
+  });
   return dateien;
 }
 

@@ -105,6 +105,7 @@ VorhandenesBuch vorhandenes_buch(Datenverzeichnis& dv) {
     return v;  // a file of the folder's name, no folder: no record, and none can be kept
   }
   if (!datei) return v;
+  v.datei = datei->andere_schreibweise().empty() ? buchname : datei->andere_schreibweise();
   const std::uint64_t laenge = datei->laenge();
   if (laenge > groesstes_buch) {
     v.buch.zustand = GelesenesBuch::beschaedigt;
@@ -148,7 +149,7 @@ Aufzeichnung::Aufzeichnung(Datenverzeichnis& dv, Aufbewahrung art,
   beginn_ = moment(p_.jetzt());
   ordner_ = vorhanden_.ordner;
   const GelesenesBuch& g = vorhanden_.buch;
-  if (g.zustand == GelesenesBuch::gueltig) buchdatei_ = buchname;
+  if (g.zustand == GelesenesBuch::gueltig) buchdatei_ = vorhanden_.datei;
   if (g.zustand == GelesenesBuch::gueltig && g.buch.stand == Ruecknahmebuch::offen) {
     // A stopped run's record: this run goes on with it.
     fortgesetzt_ = true;
@@ -156,16 +157,17 @@ Aufzeichnung::Aufzeichnung(Datenverzeichnis& dv, Aufbewahrung art,
     schreiber_.emplace(vorhanden_.text);
     // A killed run may have left it, and what it kept, unflushed: on disk before anything is
     // done on its word, or a power loss could take them while keeping what is done now.
-    if (auto d = p_.oeffnen(im_ordner(buchname), false)) d->sichern();
+    if (auto d = p_.oeffnen(im_ordner(buchdatei_), false)) d->sichern();
     p_.verzeichnis_sichern(dv_.pfad_zu(ordner_));
     p_.verzeichnis_sichern(dv_.pfad_zu(""));
     std::set<std::string> im_ordner_da;
-    for (const std::string& n : p_.eintraege(dv_.pfad_zu(ordner_))) im_ordner_da.insert(n);
+    for (const std::string& n : p_.eintraege(dv_.pfad_zu(ordner_)))
+      im_ordner_da.insert(klein_geschrieben(n));
     for (const Bucheintrag& e : g.buch.eintraege) {
       eintraege_[e.name] = e;
       reihenfolge_.push_back(e.name);
       if (e.aufbewahrt.empty()) continue;
-      if (im_ordner_da.count(e.aufbewahrt)) verschoben_.insert(e.name);
+      if (im_ordner_da.count(klein_geschrieben(e.aufbewahrt))) verschoben_.insert(e.name);
       naechste_nummer_ = std::max<std::uint32_t>(
           naechste_nummer_,
           static_cast<std::uint32_t>(std::stoul(e.aufbewahrt.substr(4, 4), nullptr, 16)) + 1);
@@ -396,7 +398,8 @@ void Aufzeichnung::beginnen(std::string& zeilen) {
 }
 
 void Aufzeichnung::neues_buch(const std::string& zeilen) {
-  const std::string ziel = im_ordner(buchdatei_.empty() ? std::string(buchname) : buchdatei_);
+  if (buchdatei_.empty()) buchdatei_ = buchname;
+  const std::string ziel = im_ordner(buchdatei_);
   {
     auto neu = p_.oeffnen(im_ordner(buch_im_entstehen), true, Schreibweise::genau);
     neu->kuerzen(0);  // one a stopped run left
@@ -410,7 +413,6 @@ void Aufzeichnung::neues_buch(const std::string& zeilen) {
   p_.umbenennen(im_ordner(buch_im_entstehen), ziel);
   eingesetzt_ = true;
   p_.verzeichnis_sichern(dv_.pfad_zu(ordner_));
-  buchdatei_ = ziel.substr(ziel.size() - std::string_view(buchname).size());
   // What the previous run kept, and whatever a stopped one left: not this run's undo.
   for (const std::string& n : p_.eintraege(dv_.pfad_zu(ordner_))) {
     if (n == buchdatei_) continue;

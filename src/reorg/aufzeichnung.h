@@ -60,6 +60,7 @@ struct Aufbewahrung {
 // The record as it lies in the directory.
 struct VorhandenesBuch {
   std::string ordner;  // the kept folder as spelled, "" when there is none
+  std::string datei;   // the record in it as spelled, "" when there is none
   GelesenesBuch buch;  // leer without a record
   std::string text;    // its whole blocks
 };

@@ -79,8 +79,9 @@ class Ruecknahme {
     return p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau);
   }
   std::unique_ptr<Datei> aufbewahrte(const Bucheintrag& e) {
-    return e.aufbewahrt.empty() ? nullptr
-                                : p_.oeffnen(im_ordner(e.aufbewahrt), false, Schreibweise::genau);
+    return e.aufbewahrt.empty()
+               ? nullptr
+               : p_.oeffnen(im_ordner(e.aufbewahrt), false, Schreibweise::beliebig);
   }
 
   void lesen() {
@@ -149,7 +150,7 @@ class Ruecknahme {
   }
 
   void anhaengen(const std::string& zeilen) {
-    auto d = p_.oeffnen(im_ordner(buchname), false, Schreibweise::beliebig);
+    auto d = p_.oeffnen(im_ordner(vorhanden_.datei), false, Schreibweise::genau);
     if (!d) throw Fehler(code::ruecknahmebuch_beschaedigt, buchname_() + " fehlt");
     if (d->zugriff() == Zugriff::nur_lesen)
       throw Fehler(code::zugriff_verweigert, "Keine Schreibberechtigung für " + buchname_());
@@ -178,11 +179,15 @@ class Ruecknahme {
                            std::any_of(buch_.nachher.begin(), buch_.nachher.end(),
                                        [&](const Nachher& n) { return n.name == e.name; });
     if (!geaendert) return;  // the run that ended left it as it was
-    if (aufbewahrte(e)) {
+    if (const auto k = aufbewahrte(e)) {
+      // A name the program made: found in any case (a copy over a FAT medium may change it).
+      const std::string wie_da =
+          k->andere_schreibweise().empty() ? e.aufbewahrt : k->andere_schreibweise();
       if (vorschau_) {
         if (!datei(e.name)) p_.anlegen_pruefen(pfad);
       } else {
-        p_.umbenennen(im_ordner(e.aufbewahrt), pfad);
+        k->schliessen();
+        p_.umbenennen(im_ordner(wie_da), pfad);
       }
       bericht_.zurueckgeholt(e.name, vorhanden_.ordner + p_.trenner() + e.aufbewahrt);
       if (vorschau_ && e.angehaengt) {
