@@ -253,10 +253,12 @@ TEST(Ruecknahme, NurDerLetzteLaufDerEtwasAenderte) {
                                   {"viertelj\x84hrlich", "15.01.2025", "31.12.2030"},
                                   {"monatlich", "31.01.2026", "31.12.2029"},
                                   {"j\x84hrlich", "05.03.2026", "31.12.2030"}}));
+  v->datei("VORREORG/NOTIZ.TXT", {'n'});  // someone's file: not the folder's kind, it stays
   const Dateien vor_drittem = v->p.dateien();
   ASSERT_EQ(lauf(v->p), 0);
   for (const auto& [pfad, b] : v->p.dateien())
     EXPECT_FALSE(pfad.ends_with(".ALT")) << "vom ersten Lauf aufbewahrt: " << pfad;
+  EXPECT_TRUE(v->gibt("VORREORG/NOTIZ.TXT"));
   EXPECT_EQ(rueckgaengig(v->p), 0);
   EXPECT_TRUE(gleiche_daten(v->p.dateien(), vor_drittem));
   EXPECT_FALSE(gleiche_daten(v->p.dateien(), vorher));

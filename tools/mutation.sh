@@ -121,7 +121,7 @@ ruecknahme-ordner-nicht-vor-daten-gesichert|src/reorg/aufzeichnung.cpp|  if (ord
 ruecknahme-ordner-nicht-ins-verzeichnis-gesichert|src/reorg/aufzeichnung.cpp|    p_.ordner_anlegen(dv_.pfad_zu(ordner));\n    p_.verzeichnis_sichern(dv_.pfad_zu(""));|    p_.ordner_anlegen(dv_.pfad_zu(ordner));
 ruecknahme-ende-vor-den-daten|src/reorg/aufzeichnung.cpp|    vor_dem_sichern();\n    p_.verzeichnis_sichern(dv_.pfad_zu(""));\n  }|    vor_dem_sichern();\n  }
 ruecknahme-geloescht-statt-aufbewahrt|src/reorg/aufzeichnung.cpp|  p_.umbenennen(dv_.pfad_zu(wie_da), im_ordner(it->second.aufbewahrt));|  p_.loeschen(dv_.pfad_zu(wie_da), Schreibweise::genau);
-ruecknahme-fortsetzung-ungesichert|src/reorg/aufzeichnung.cpp|    if (auto d = p_.oeffnen(im_ordner(buchname), false)) d->sichern();|
+ruecknahme-fortsetzung-ungesichert|src/reorg/aufzeichnung.cpp|    if (auto d = p_.oeffnen(im_ordner(buchdatei_), false)) d->sichern();|
 ruecknahme-fremde-bytes-ungesichert|src/reorg/aufzeichnung.cpp|      if (!geaendert_.count(name)) d->sichern();|
 ruecknahme-nie-fortgesetzt|src/reorg/aufzeichnung.cpp|  if (g.zustand == GelesenesBuch::gueltig && g.buch.stand == Ruecknahmebuch::offen) {|  if (false) {
 ruecknahme-archiv-nicht-gesichert|src/reorg/aufzeichnung.cpp|  if (archiv_offen_) p_.verzeichnis_sichern(art_.archiv);|

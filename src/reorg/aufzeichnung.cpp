@@ -413,9 +413,11 @@ void Aufzeichnung::neues_buch(const std::string& zeilen) {
   p_.umbenennen(im_ordner(buch_im_entstehen), ziel);
   eingesetzt_ = true;
   p_.verzeichnis_sichern(dv_.pfad_zu(ordner_));
-  // What the previous run kept, and whatever a stopped one left: not this run's undo.
+  // What the previous run kept, and whatever a stopped one left: not this run's undo. Only
+  // names of the folder's own kind go; anything else someone put there stays.
   for (const std::string& n : p_.eintraege(dv_.pfad_zu(ordner_))) {
-    if (n == buchdatei_) continue;
+    if (n == buchdatei_ || !(aufbewahrungsname_ist(n) || gleicher_name(n, buch_im_entstehen)))
+      continue;
     try {
       p_.loeschen(im_ordner(n), Schreibweise::genau);
     } catch (const Fehler&) {

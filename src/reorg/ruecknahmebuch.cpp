@@ -345,4 +345,9 @@ std::string aufbewahrungsname(std::uint32_t lauf, std::uint32_t nummer) {
   return name;
 }
 
+bool aufbewahrungsname_ist(std::string_view name) {
+  if (name.size() != 12 || (name.substr(8) != ".ALT" && name.substr(8) != ".alt")) return false;
+  return name.substr(0, 8).find_first_not_of("0123456789ABCDEFabcdef") == std::string_view::npos;
+}
+
 }  // namespace fael

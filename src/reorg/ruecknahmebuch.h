@@ -106,5 +106,7 @@ std::string als_anzeige(const std::string& zeitpunkt);
 // A kept file's name: the run's number and the file's, eight hex digits, ".ALT" (8.3, upper
 // case, no .DAT that a DOS program would look for).
 std::string aufbewahrungsname(std::uint32_t lauf, std::uint32_t nummer);
+// Whether a name is one of that form (in any letter case).
+bool aufbewahrungsname_ist(std::string_view name);
 
 }  // namespace fael
