@@ -431,6 +431,25 @@ TEST(Einsatz, AusgabeDerVorschauSchlaegtFehl) {
   }
 }
 
+// An undo from a script whose reader went away: the undo is done, and its status is the
+// undo's; its preview's output failing is 74, as the run's preview's.
+TEST(Einsatz, RuecknahmeAusEinemSkript) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  dos_hauptmenue(v);
+  const auto vorher = inhalt(v.pfad());
+  ASSERT_EQ(bash(im(v, in_anfuehrung(programm) + " --no-menu >/dev/null")).status, 0);
+  const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --undo --dry-run >/dev/full"));
+  EXPECT_EQ(vorschau.status, 74);
+  const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " --undo >/dev/full"));
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  EXPECT_EQ(inhalt(v.pfad()), vorher);
+  const Ergebnis zweite = bash(im(v, in_anfuehrung(programm) + " --undo"));
+  EXPECT_EQ(zweite.status, 94);
+  EXPECT_NE(zweite.ausgabe.find("faelreorg: Code 94: Der Lauf vom "), std::string::npos)
+      << zweite.ausgabe;
+}
+
 // Raw bytes on a pseudo-terminal: after the hand-over screen and after a failure the terminal
 // is usable (attributes reset, cursor shown), and after a failure the cursor stands below the
 // banner and the detail.

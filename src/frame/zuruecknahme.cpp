@@ -139,7 +139,7 @@ int zuruecknahme(Plattform& p, const Ruecknahmeoptionen& optionen,
     fehler.clear();
     return druck->abschliessen() ? status : ausgabe_fehlgeschlagen;
   }
-  if (protokoll && protokoll->ausgabe_fehlgeschlagen && status == 0) return ausgabe_fehlgeschlagen;
+  // As for the run: the status is the undo's, whether or not its lines reached a reader.
   return status;
 }
 
