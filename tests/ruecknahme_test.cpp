@@ -541,6 +541,12 @@ TEST(Ruecknahme, AbbruchUndStromausfallInDerRuecknahme) {
                                                        v->inhalt("VORREORG/LAUF.TXT").end()));
         ASSERT_EQ(g.zustand, GelesenesBuch::gueltig);
         if (g.buch.stand == Ruecknahmebuch::begonnen) {
+          // The run's preview foresees it; the run refuses and changes nothing.
+          std::string vorschautext, fehler;
+          EXPECT_EQ(vorschau(
+                        v->p, {Vorschauformat::csv, true, {}},
+                        [&](std::string_view t) { return vorschautext += t, true; }, fehler),
+                    96);
           EXPECT_EQ(lauf(v->p), 96);
           EXPECT_EQ(v->p.dateien(), danach);
         }
