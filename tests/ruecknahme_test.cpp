@@ -155,11 +155,20 @@ TEST(Ruecknahme, ZufaelligeVerzeichnisse) {
     SCOPED_TRACE(runde);
     Zufallsanfang anfang;
     auto v = zufallsverzeichnis(z, &anfang);
-    const Dateien vorher = anfang.vor_dem_abbruch.empty() ? v->p.dateien() : anfang.vor_dem_abbruch;
+    const Dateien anfangs = v->p.dateien();
+    // A stopped run whose record was done (stopped behind its end) is a run of its own; a run
+    // that then changes something is taken back to how it found the directory. Any other
+    // stopped run is taken back with the run that goes on with it.
+    const Bytes buch = v->inhalt("VORREORG/LAUF.TXT");
+    const bool fertig =
+        buch_lesen(std::string(buch.begin(), buch.end())).buch.stand == Ruecknahmebuch::fertig;
     const int status = lauf(v->p, {true, "/daten/lauf.log", {}});
     const Bytes log = v->inhalt("lauf.log");
     v->p.entferne("/daten/lauf.log");
     const Dateien nachher = v->p.dateien();
+    const bool eigener = fertig && !gleiche_daten(nachher, anfangs);
+    const Dateien vorher =
+        anfang.vor_dem_abbruch.empty() || eigener ? anfangs : anfang.vor_dem_abbruch;
     std::string text;
     const int zurueck = rueckgaengig(v->p, &text);
     EXPECT_TRUE(zurueck == 0 || (zurueck == 94 && gleiche_daten(nachher, vorher)))

@@ -239,7 +239,6 @@ std::unique_ptr<Datei> Aufzeichnung::oeffnen(const std::string& name, bool anleg
   if (!datei) return nullptr;
   if (datei->angelegt()) {
     verzeichnis_offen_ = true;
-    angelegt_.insert(name);
     if (zeichnet_auf()) geaendert_.insert(name);
   }
   std::string wie_da = datei->andere_schreibweise().empty() ? name : datei->andere_schreibweise();
@@ -585,14 +584,17 @@ void Aufzeichnung::abschliessen() {
   }
   std::string zeilen = laeuft_ ? "" : zeile("fortsetzung", beginn_);
   zeilen += zeile("ende", moment(p_.jetzt()));
+  const std::vector<std::string> jetzt = roh_.eintraege();
+  const std::set<std::string> da(jetzt.begin(), jetzt.end());
   for (const std::string& name : reihenfolge_) {
     // A stopped run's files are all looked at: what it changed is not known.
     if (!geaendert_.count(name) && !fortgesetzt_) continue;
     const Bucheintrag& e = eintraege_.at(name);
-    // Moved away by this run and not made anew: nothing to look for under its name.
-    const bool nur_aufbewahrt = aufbewahrt_laenge_.count(name) && !angelegt_.count(name);
-    if (auto d =
-            nur_aufbewahrt ? nullptr : p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau)) {
+    // Moved away and not made anew, or only named to be moved: nothing to read under its name
+    // (perhaps a file nobody may open).
+    const bool lesen = da.count(name) && (geaendert_.count(name) || e.fehlte || e.angehaengt ||
+                                          verschoben_.count(name));
+    if (auto d = lesen ? p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau) : nullptr) {
       // What the stopped run wrote may not be on disk yet; what this one wrote is.
       if (!geaendert_.count(name)) d->sichern();
       const std::uint64_t laenge = d->laenge();
@@ -615,7 +617,7 @@ void Aufzeichnung::abschliessen() {
       zeilen += zeile(Nachher{name, e.aufbewahrt, laenge, 0, 0});
     }
   }
-  for (const std::string& name : roh_.eintraege())
+  for (const std::string& name : jetzt)
     if (datendatei(name)) zeilen += zeile("datei", name);
   block_anhaengen(zeilen);
   laeuft_ = true;

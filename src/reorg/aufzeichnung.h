@@ -151,7 +151,6 @@ class Aufzeichnung final : public Aenderungsaufsicht {
   std::vector<Vormerkung> vorgemerkt_;
   std::set<std::string> geaendert_;   // by this run
   std::set<std::string> verschoben_;  // in the folder now, by this run or the one it goes on with
-  std::set<std::string> angelegt_;    // created by this run (perhaps again, after a move)
   std::map<std::string, Verlauf> verlauf_;
   std::map<std::string, std::uint64_t> laengen_;            // as last seen
   std::map<std::string, std::uint64_t> aufbewahrt_laenge_;  // of the files this run kept

@@ -50,6 +50,9 @@ class Ruecknahme {
 
   void ausfuehren() {
     lesen();
+    // Which names are there, without opening what the undo does not need to read: a file the
+    // run never touched may be one nobody may open.
+    for (const std::string& n : dv_.eintraege()) da_.insert(n);
     const bool fortgesetzt = buch_.stand == Ruecknahmebuch::begonnen;
     if (buch_.stand == Ruecknahmebuch::fertig)
       pruefen_nach_ende();
@@ -131,9 +134,10 @@ class Ruecknahme {
   void pruefen_was_noetig_ist() {
     for (const Bucheintrag& e : buch_.eintraege) {
       if (e.fehlte) continue;
-      const auto d = datei(e.name);
+      const bool d_da = da_.count(e.name) > 0;
+      const auto d = d_da && e.angehaengt ? datei(e.name) : nullptr;
       const auto k = aufbewahrte(e);
-      if (!e.aufbewahrt.empty() && !k && !d) {
+      if (!e.aufbewahrt.empty() && !k && !d_da) {
         fehler_.push_back("die aufbewahrte Datei " + vorhanden_.ordner + p_.trenner() +
                           e.aufbewahrt + " (" + e.name + ") fehlt");
       } else if (k && d && e.angehaengt &&
@@ -144,7 +148,7 @@ class Ruecknahme {
         // anew by the run under its name (the journal): the kept one takes its place.
         fehler_.push_back(e.name + " ist hinzugekommen");
       } else if (e.angehaengt && !k && (!d || d->laenge() < e.ab)) {
-        fehler_.push_back(e.name + (d ? " ist kürzer als vor dem Lauf" : " fehlt"));
+        fehler_.push_back(e.name + (d_da ? " ist kürzer als vor dem Lauf" : " fehlt"));
       }
     }
   }
@@ -167,11 +171,12 @@ class Ruecknahme {
   void schritt(const Bucheintrag& e) {
     const std::string pfad = dv_.pfad_zu(e.name);
     if (e.fehlte) {
-      if (!datei(e.name)) return;
+      if (!da_.count(e.name)) return;
       if (vorschau_)
         p_.loeschen_pruefen(pfad, Schreibweise::genau);
       else
         p_.loeschen(pfad, Schreibweise::genau);
+      da_.erase(e.name);
       bericht_.entfernt(e.name);
       return;
     }
@@ -184,10 +189,11 @@ class Ruecknahme {
       const std::string wie_da =
           k->andere_schreibweise().empty() ? e.aufbewahrt : k->andere_schreibweise();
       if (vorschau_) {
-        if (!datei(e.name)) p_.anlegen_pruefen(pfad);
+        if (!da_.count(e.name)) p_.anlegen_pruefen(pfad);
       } else {
         k->schliessen();
         p_.umbenennen(im_ordner(wie_da), pfad);
+        da_.insert(e.name);
       }
       bericht_.zurueckgeholt(e.name, vorhanden_.ordner + p_.trenner() + e.aufbewahrt);
       if (vorschau_ && e.angehaengt) {
@@ -224,6 +230,7 @@ class Ruecknahme {
   bool vorschau_;
   VorhandenesBuch vorhanden_;
   Ruecknahmebuch buch_;
+  std::set<std::string> da_;  // the names in the data directory
   std::vector<std::string> fehler_;
 };
 
