@@ -246,6 +246,27 @@ TEST(Ruecknahme, OrdnerInKleinbuchstabenZurueckkopiert) {
   EXPECT_TRUE(gleiche_daten(w->p.dateien(), vorher)) << text;
 }
 
+// A past file nobody may open stops the run that carries it over (75) after it began; the undo
+// takes back what the run did without opening that file, which the run never touched.
+TEST(Ruecknahme, DateiOhneZugriffBleibtUngeoeffnet) {
+  for (const char* name : {"FL202610.DAT", "FL202611.DAT"}) {
+    SCOPED_TRACE(name);
+    auto v = dezember([](Verzeichnis& w) {
+      w.datei("FL202612.DAT", mit(saetze({faelsatz(9, "20261201")}), 700, '\0'));
+      w.datei("FL202609.DAT", {});
+      w.datei("FL202610.DAT", saetze({faelsatz(7, "20261001"), faelsatz(8, "20261002", "9")}));
+      w.datei("FL202611.DAT", mit(saetze({faelsatz(2, "20261101")}), 40, 'r'));
+    });
+    v->p.kein_zugriff(std::string("/daten/") + name);
+    const Dateien vorher = v->p.dateien();
+    ASSERT_EQ(lauf(v->p), 75);
+    ASSERT_FALSE(gleiche_daten(v->p.dateien(), vorher));
+    std::string text;
+    EXPECT_EQ(rueckgaengig(v->p, &text), 0) << text;
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
+  }
+}
+
 // One undo, that of the last run that changed something: a run that changes nothing keeps it,
 // one that changes something replaces it and drops what the one before kept.
 TEST(Ruecknahme, NurDerLetzteLaufDerEtwasAenderte) {
