@@ -37,7 +37,8 @@ quelle=$build/quelle
 # name | file | line as it stands | line as the fault has it. "\n" in the lines stands for a
 # line break, so that a fault may also swap two lines. Left out as no test can tell them apart
 # from the program (under the lock a name just read from the directory is there as spelled):
-# opening the past files by any spelling in the survey and in the carry-over.
+# opening the past files by any spelling in the survey and in the carry-over; the order of an
+# undo's steps (each is on a file of its own, and an interrupted undo is done again in full).
 read -r -d '' fehler <<'TABELLE'
 doppelt-nicht-ganz|src/reorg/erzeugung.cpp|return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)|return wert >= 1 && wert <= hoechste_satznr
 doppelt-nie|src/reorg/erzeugung.cpp|if (vorhanden.enthaelt(e.satznr)) continue;|
@@ -128,7 +129,6 @@ ruecknahme-archiv-nicht-gesichert|src/reorg/aufzeichnung.cpp|  if (archiv_offen_
 ruecknahme-archivkopie-nicht-gesichert|src/reorg/aufzeichnung.cpp|  kopie->sichern();|
 ruecknahme-lauf-trotz-begonnener|src/reorg/aufzeichnung.cpp|  if (v.buch.zustand == GelesenesBuch::gueltig && v.buch.buch.stand == Ruecknahmebuch::begonnen)|  if (false)
 ruecknahme-ohne-beginn|src/reorg/ruecknahme.cpp|    if (!fortgesetzt) anhaengen(zeile("ruecknahme", jetzt_text(p_)));|
-ruecknahme-vorwaerts|src/reorg/ruecknahme.cpp|    for (auto e = buch_.eintraege.rbegin(); e != buch_.eintraege.rend(); ++e) schritt(*e);|    for (const Bucheintrag& e : buch_.eintraege) schritt(e);
 ruecknahme-zurueck-nicht-gesichert|src/reorg/ruecknahme.cpp|      p_.verzeichnis_sichern(dv_.pfad_zu(""));\n      p_.verzeichnis_sichern(dv_.pfad_zu(vorhanden_.ordner));|      p_.verzeichnis_sichern(dv_.pfad_zu(vorhanden_.ordner));
 ruecknahme-rest-nicht-zurueck|src/reorg/ruecknahme.cpp|      d->schreiben(e.ab, e.rest);|
 ruecknahme-nullen-nicht-zurueck|src/reorg/ruecknahme.cpp|      if (e.nullen > 0) d->kuerzen(e.laenge);|
