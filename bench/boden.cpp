@@ -10,10 +10,13 @@
 //   sichern NAME           fsync NAME
 //   verzeichnis_sichern    fsync the directory
 //   loeschen NAME          unlink NAME
+//   ordner NAME            mkdir NAME (a folder that is there already is taken)
+//   verschieben NAME NEU   rename NAME to NEU (a past file kept for an undo, the undo's record)
 //   uebergabe NAME         replace this process by ./NAME (the last step)
 //
 // Linux only, like messen.sh; a step that fails ends it with status 1.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,9 +85,13 @@ int main(int argc, char** argv) {
   std::string zeile;
   while (std::getline(plan, zeile)) {
     std::istringstream teile(zeile);
-    std::string schritt, name;
+    std::string schritt, name, zweiter;
     std::uint64_t bytes = 0;
-    teile >> schritt >> name >> bytes;
+    teile >> schritt >> name;
+    if (schritt == "verschieben")
+      teile >> zweiter;
+    else
+      teile >> bytes;
     if (schritt == "lesen") {
       lesen(name, bytes);
     } else if (schritt == "schreiben") {
@@ -95,6 +102,10 @@ int main(int argc, char** argv) {
       sichern(".", O_RDONLY | O_DIRECTORY);
     } else if (schritt == "loeschen") {
       if (::unlink(name.c_str()) != 0) fehler(name);
+    } else if (schritt == "ordner") {
+      if (::mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) fehler(name);
+    } else if (schritt == "verschieben") {
+      if (::rename(name.c_str(), zweiter.c_str()) != 0) fehler(name);
     } else if (schritt == "uebergabe") {
       const std::string pfad = "./" + name;
       char* const args[] = {const_cast<char*>(pfad.c_str()), nullptr};

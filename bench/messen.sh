@@ -182,6 +182,12 @@ zaehlen() {
       rest = substr(zeile, index(zeile, "\"") + 1)
       return substr(rest, 1, index(rest, "\"") - 1)
     }
+    function zweiter_text(zeile,   rest) {
+      rest = substr(zeile, index(zeile, "\"") + 1)
+      rest = substr(rest, index(rest, "\"") + 1)
+      rest = substr(rest, index(rest, "\"") + 1)
+      return substr(rest, 1, index(rest, "\"") - 1)
+    }
     function rueckgabe(zeile,   n, teile) {
       n = split(zeile, teile, " = ")
       return teile[n] + 0
@@ -225,15 +231,21 @@ zaehlen() {
       }
       if (name ~ /^(unlink|unlinkat)$/ && rueckgabe($0) == 0 && im_verzeichnis(erster_text($0)))
         schritte[++schritt_n] = "loeschen " dateiname(erster_text($0))
+      # a past file kept for an undo, the undo'"'"'s record put in place; its folder made first
+      if (name == "rename" && rueckgabe($0) == 0 && im_verzeichnis(erster_text($0)))
+        schritte[++schritt_n] = "verschieben " dateiname(erster_text($0)) " " dateiname(zweiter_text($0))
+      if (name == "mkdir" && rueckgabe($0) == 0 && im_verzeichnis(erster_text($0)))
+        ordner[++ordner_n] = dateiname(erster_text($0))
     }
     END {
+      for (i = 1; i <= ordner_n; i++) print "ordner " ordner[i] > plan
       for (i = 1; i <= lese_n; i++) printf "lesen %s %.0f\n", lese_folge[i], lese_bytes[lese_folge[i]] > plan
       for (i = 1; i <= schreib_n; i++)
         printf "schreiben %s %.0f\n", schreib_folge[i], schreib_bytes[schreib_folge[i]] > plan
       for (i = 1; i <= schritt_n; i++) print schritte[i] > plan
       print "uebergabe qtamain.pbc" > plan
-      split("openat close pread64 pwrite64 read write fsync fdatasync unlink unlinkat " \
-            "getdents64 newfstatat fstat lseek flock ftruncate mmap brk", liste, " ")
+      split("openat close pread64 pwrite64 read write fsync fdatasync unlink unlinkat rename " \
+            "mkdir getdents64 newfstatat fstat lseek flock ftruncate mmap brk", liste, " ")
       for (i in liste) printf "s %s %d\n", liste[i], anzahl[liste[i]]
       printf "s gesamt %d\ns daten_open %d\ns gelesen %.0f\ns geschrieben %.0f\n",
              gesamt, daten_open, gelesen, geschrieben
@@ -241,7 +253,7 @@ zaehlen() {
       # the other kinds, most frequent first, for the detail table
       n = 0
       for (k in anzahl) {
-        if (k ~ /^(openat|close|pread64|pwrite64|read|write|fsync|fdatasync|unlink|unlinkat|getdents64)$/) continue
+        if (k ~ /^(openat|close|pread64|pwrite64|read|write|fsync|fdatasync|unlink|unlinkat|rename|getdents64)$/) continue
         n++; namen[n] = k
       }
       for (i = 2; i <= n; i++) {
@@ -310,6 +322,56 @@ vorschau_messen() {
   vorschau_zeilen+=("| $name | $(ms "$V_WALL_US") | $V_CPU_MS | $(mib "$V_RSS_KIB") | $(ms "${lauf_wall[$name]}") | $verhaeltnis |")
 }
 
+# ruecknahme_messen NAME NACH: --undo on the directory a first run of row NAME left (NACH),
+# best of WIEDERHOLUNGEN, each on a fresh copy, after one warm-up; against the run's wall time.
+# System calls, bytes read and written from strace of one undo.
+ruecknahme_zeilen=()
+ruecknahme_messen() {
+  local name=$1 nach=$2 i log=$arbeit/undo.strace
+  meldung "$name: Rücknahme"
+  frische_kopie "$nach"
+  zeitnahme "$KOPIE" "$reorg" --undo
+  rm -rf -- "$KOPIE"
+  U_WALL_US='' U_CPU_MS='' U_RSS_KIB=''
+  for ((i = 0; i < WIEDERHOLUNGEN; i++)); do
+    frische_kopie "$nach"
+    zeitnahme "$KOPIE" "$reorg" --undo
+    rm -rf -- "$KOPIE"
+    beste U
+  done
+  frische_kopie "$nach"
+  (cd -- "$KOPIE" && strace -o "$log" -y -s 0 -qq -e signal=none "$reorg" --undo > /dev/null)
+  local zahlen
+  zahlen=$(awk -v dir="$KOPIE" '
+    function fdpfad(zeile,   rest, p) {
+      rest = substr(zeile, index(zeile, "(") + 1)
+      if (rest !~ /^[0-9]+</) return ""
+      rest = substr(rest, index(rest, "<") + 1)
+      p = index(rest, ">")
+      return p ? substr(rest, 1, p - 1) : ""
+    }
+    NR == 1 && /^execve\(/ { next }
+    {
+      name = $0; sub(/\(.*/, "", name)
+      if (name !~ /^[a-z_0-9]+$/) next
+      gesamt++; anzahl[name]++
+      n = split($0, teile, " = "); r = teile[n] + 0
+      drin = substr(fdpfad($0), 1, length(dir) + 1) == dir "/"
+      if (drin && r > 0 && name ~ /^(read|pread64)$/) gelesen += r
+      if (drin && r > 0 && name ~ /^(write|pwrite64)$/) geschrieben += r
+    }
+    END {
+      printf "%d/%d/%d/%d/%d/%d/%d/%d %.1f %.1f\n", anzahl["openat"], anzahl["close"], anzahl["pread64"],
+        anzahl["pwrite64"], anzahl["fsync"], anzahl["unlink"], anzahl["rename"], gesamt,
+        gelesen / 1e6, geschrieben / 1e6
+    }' "$log")
+  rm -rf -- "$KOPIE" "$log"
+  local aufrufe lesen schreiben verhaeltnis
+  read -r aufrufe lesen schreiben <<< "$zahlen"
+  verhaeltnis=$(awk -v a="$U_WALL_US" -v b="${lauf_wall[$name]}" 'BEGIN { printf "%.2f", a / b }')
+  ruecknahme_zeilen+=("| $name | $(ms "$U_WALL_US") | $U_CPU_MS | $(mib "$U_RSS_KIB") | $aufrufe | $lesen | $schreiben | $(ms "${lauf_wall[$name]}") | $verhaeltnis |")
+}
+
 # messen NAME SRC [NACH]: one row; with NACH the directory as the warm-up run left it is
 # kept under that name (for the second-run rows).
 messen() {
@@ -336,7 +398,8 @@ messen() {
   local bwall=$F_WALL_US bcpu=$F_CPU_MS brss=$F_RSS_KIB
   local bsys bschritte
   bsys=$(boden_aufrufe "$src" "$plan")
-  bschritte=$(awk '$1 ~ /sichern$/ { f++ } $1 == "loeschen" { l++ } END { printf "%d/%d", f, l }' "$plan")
+  bschritte=$(awk '$1 ~ /sichern$/ { f++ } $1 == "loeschen" { l++ } $1 == "verschieben" { v++ }
+    END { printf "%d/%d/%d", f, l, v }' "$plan")
 
   local fsyncs unlinks
   fsyncs=$((S[fsync] + S[fdatasync]))
@@ -344,7 +407,7 @@ messen() {
   local verhaeltnis
   verhaeltnis=$(awk -v a="$wall" -v b="$bwall" 'BEGIN { printf "%.2f", a / b }')
   lauf_wall[$name]=$wall
-  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $bcpu | $(mib "$brss") | $bsys | $bschritte | $verhaeltnis |")
+  zeilen+=("| $name | $(ms "$wall") | $cpu | $(mib "$rss") | ${S[openat]}/${S[close]}/${S[pread64]}/${S[pwrite64]}/$fsyncs/$unlinks/${S[rename]}/${S[gesamt]} | $(mb "${S[gelesen]}") | $(mb "${S[geschrieben]}") | $(ms "$bwall") | $bcpu | $(mib "$brss") | $bsys | $bschritte | $verhaeltnis |")
   local dateien eingabe
   dateien=$(find "$src" -maxdepth 1 -name '*.DAT' | wc -l)
   eingabe=$(dat_bytes "$src")
@@ -364,14 +427,16 @@ messen "G (1st run)" "$arbeit/last.G" nach.G
 messen "G (2nd run)" "$arbeit/nach.G"
 messen "W1" "$arbeit/last.W1" nach.W1
 messen "W2 (W1, 2nd run)" "$arbeit/nach.W1"
-messen "W3" "$arbeit/last.W3"
+messen "W3" "$arbeit/last.W3" nach.W3
 messen "W4" "$arbeit/last.W4"
 messen "W5 (1st run)" "$arbeit/last.W5" nach.W5
 messen "W5 (2nd run)" "$arbeit/nach.W5"
 vorschau_messen "G (1st run)" "$arbeit/last.G"
-vorschau_messen "W3" "$arbeit/last.W3"
+vorschau_messen "W3" "$arbeit/last.W3" nach.W3
 vorschau_messen "W5 (1st run)" "$arbeit/last.W5"
 vorschau_messen "W5 (2nd run)" "$arbeit/nach.W5"
+ruecknahme_messen "W3" "$arbeit/nach.W3"
+ruecknahme_messen "W5 (1st run)" "$arbeit/nach.W5"
 
 # The hand-over stand-in alone, which every run and floor figure includes.
 E_WALL_US='' E_RSS_KIB=''
@@ -389,13 +454,17 @@ echo "- scratch file system: $(df -T -- "$arbeit" | awk 'NR == 2 { print $2 " on
 echo "- program: $("$reorg" --version), $reorg"
 echo "- best of $WIEDERHOLUNGEN runs by wall time (WIEDERHOLUNGEN=$WIEDERHOLUNGEN), each on a fresh copy, after one warm-up run; runs and floor runs take turns; page cache warm"
 echo
-echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor flushes/deletions | ratio (wall) |"
+echo "| workload | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/rename/total) | MB read | MB written | floor wall ms | floor CPU ms | floor RSS MiB | floor syscalls | floor flushes/deletions/moves | ratio (wall) |"
 echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---:|"
 printf '%s\n' "${zeilen[@]}"
 echo
 echo "| preview of | wall ms | CPU ms | peak RSS MiB | the run's wall ms | ratio to the run |"
 echo "|---|---:|---:|---:|---:|---:|"
 printf '%s\n' "${vorschau_zeilen[@]}"
+echo
+echo "| undo (--undo) of | wall ms | CPU ms | peak RSS MiB | syscalls (openat/close/pread64/pwrite64/fsync/unlink/rename/total) | MB read | MB written | the run's wall ms | ratio to the run |"
+echo "|---|---:|---:|---:|---|---:|---:|---:|---:|"
+printf '%s\n' "${ruecknahme_zeilen[@]}"
 echo
 echo "| workload | prepared directory | openat of data files | read | write | getdents64 | fsync/fdatasync | other kinds | after the run |"
 echo "|---|---|---:|---:|---:|---:|---|---|---|"

@@ -26,7 +26,11 @@
 //   uninterrupted run; a stopped run, also one followed by a power loss (of any model of
 //   fael::Ausfall), leaves the directory
 //   so that the next undisturbed run ends with 0 (90 only with a journal in the image) in
-//   exactly the state of one uninterrupted run on the original image.
+//   exactly the state of one uninterrupted run on the original image; a failure of keeping
+//   what an undo needs, before the run's first change, lets the run go on without;
+// - after that run, the undo (--undo) gives back the data files of the original image, all
+//   the disturbed runs and the last one taken back as one (unless a run went on without
+//   keeping, or none changed anything, and then the undo finds nothing to take back).
 //
 // Input layout (bytes read front to back, missing bytes read as 0): the date, the kind of
 // obstacle, the master file, the due-date files, the journal, the place of the obstacle, the
@@ -48,6 +52,7 @@
 #include "files/satzaufbau.h"
 #include "files/sperrdatei.h"
 #include "frame/lauf.h"
+#include "frame/zuruecknahme.h"
 #include "platform/fehler.h"
 #include "reorg/journal.h"
 #include "speicher/speicher_plattform.h"
@@ -136,6 +141,28 @@ int monat_des_namens(std::string_view name) {
 
 std::string grossname(std::string_view pfad) {  // name within /daten
   return std::string(pfad.substr(ordnerpfad.size()));
+}
+
+// The files without what the runs keep for an undo in its folder, whose record tells of
+// each run.
+Verzeichnisbild datendateien(Verzeichnisbild v) {
+  std::erase_if(v, [](const auto& d) { return d.first.starts_with(ordnerpfad + "VORREORG/"); });
+  return v;
+}
+
+// Whether the operation is the kept folder's or the undo record's, before the run's first
+// change of a data file: where a failure lets the run go on without keeping.
+bool aufbewahrung_vor_der_ersten_aenderung(const std::vector<Operation>& ops, std::size_t bei) {
+  for (std::size_t i = 0; i + 1 < bei && i < ops.size(); ++i) {
+    const Operation& o = ops[i];
+    const bool aendert = o.op == Op::anlegen || o.op == Op::schreiben || o.op == Op::kuerzen ||
+                         o.op == Op::loeschen || o.op == Op::umbenennen;
+    if (aendert && !o.pfad.starts_with(ordnerpfad + "VORREORG")) return false;
+  }
+  if (bei == 0 || bei > ops.size()) return false;
+  const Operation& o = ops[bei - 1];
+  return o.op == Op::ordner_anlegen || o.pfad.starts_with(ordnerpfad + "VORREORG") ||
+         (bei >= 2 && ops[bei - 2].op == Op::ordner_anlegen);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -939,13 +966,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   // One undisturbed run on the original image.
   SpeicherPlattform bezug;
   aufbauen(bezug, b);
-  const Verzeichnisbild vorher = bezug.dateien();
+  const Verzeichnisbild vorher = datendateien(bezug.dateien());
   zeige(b, vorher);
   const int bezugsstatus = lauf_bis_abbruch(bezug);
   if (zeigen)
     std::fprintf(stderr, "ungestoerter Lauf: Status %d, %zu Operationen\n", bezugsstatus,
                  bezug.vorgaenge.size());
-  const Verzeichnisbild nachher = bezug.dateien();
+  const Verzeichnisbild nachher = datendateien(bezug.dateien());
   const std::size_t operationen = bezug.vorgaenge.size();
   // Where a failing run began to clean up after its failure: the lock file removed and its
   // directory flushed, the journal looked for (the failure line says whether one is left).
@@ -973,7 +1000,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const int zweiter = lauf_bis_abbruch(bezug);
     if (zweiter != 0) fehlschlag("zweiter Lauf endet mit " + statustext(zweiter));
     nach_erfolg(bezug, b, "zweiter Lauf");
-    if (bezug.dateien() != nachher) fehlschlag("zweiter Lauf am selben Tag aendert Dateien");
+    if (datendateien(bezug.dateien()) != nachher)
+      fehlschlag("zweiter Lauf am selben Tag aendert Dateien");
   }
 
   // The date not confirmed: refused where the directory contradicts it, with nothing changed
@@ -1009,7 +1037,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
       if (danach != 0)
         fehlschlag("Lauf nach Beheben des Hindernisses endet mit " + statustext(danach));
       nach_erfolg(bezug, rein, "Lauf nach Beheben des Hindernisses");
-      if (bezug.dateien() != q.dateien())
+      if (datendateien(bezug.dateien()) != datendateien(q.dateien()))
         fehlschlag("Lauf nach Beheben des Hindernisses endet nicht wie ein Lauf ohne es");
     }
   }
@@ -1022,6 +1050,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
 
   SpeicherPlattform p;
   aufbauen(p, b);
+  bool ohne_aufzeichnung = false;  // a disturbed run went on without keeping for an undo
   for (int i = 0; i < stoerungen; ++i) {
     const Stoerung s = stoerung_lesen(l, i == 0 ? operationen : operationen + 8);
     stoere(p, s);
@@ -1050,7 +1079,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
                               p.vorgaenge[s.bei - 2].op == Op::schreiben &&
                               p.vorgaenge[s.bei - 2].pfad == p.vorgaenge[s.bei - 1].pfad;
     const bool beim_aufraeumen = bezugsstatus != 0 && s.bei > aufraeumen && status == bezugsstatus;
-    if (erreicht && !zuruecknahme && !beim_aufraeumen && s.art == Eingriff::fehler &&
+    // The run went on without keeping: it ends as it would have ended.
+    const bool ohne = s.art == Eingriff::fehler && erreicht &&
+                      aufbewahrung_vor_der_ersten_aenderung(p.vorgaenge, s.bei);
+    ohne_aufzeichnung = ohne_aufzeichnung || ohne;
+    if (erreicht && !zuruecknahme && !beim_aufraeumen && !ohne && s.art == Eingriff::fehler &&
         status != s.code)
       fehlschlag("Fehler " + statustext(s.code) + wo + " endet mit " + statustext(status));
     if (!erreicht && status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
@@ -1073,8 +1106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     if (status == 90 && b.journal) return 0;  // the journal does not fit what it finds
     if (status != 0) fehlschlag("Lauf nach Stoerung endet mit " + statustext(status));
     nach_erfolg(p, b, "Lauf nach Stoerung");
-    if (p.dateien() != nachher)
+    if (datendateien(p.dateien()) != nachher)
       fehlschlag("Lauf nach Stoerung endet nicht im Zustand eines ungestoerten Laufs");
+    std::string text, fehler;
+    const int zurueck = fael::zuruecknahme(
+        p, {}, [&](std::string_view t) { return text += t, true; }, fehler);
+    if (zeigen)
+      std::fprintf(stderr, "Ruecknahme: Status %d\n%s%s\n", zurueck, text.c_str(), fehler.c_str());
+    const bool nichts_geaendert = nachher == vorher;
+    if (!(zurueck == 0 || (zurueck == fael::code::nichts_zurueckzunehmen &&
+                           (ohne_aufzeichnung || nichts_geaendert))))
+      fehlschlag("Ruecknahme endet mit " + statustext(zurueck) + ": " + fehler);
+    if (zurueck == 0 && datendateien(p.dateien()) != vorher)
+      fehlschlag("Ruecknahme gibt nicht die Dateien von vor den Laeufen zurueck");
   }
   return 0;
 }

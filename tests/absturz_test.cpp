@@ -65,6 +65,8 @@ class Stichtag {
 enum class Abschnitt {
   vor_main,       // the loader and the C library's start, before main
   lauf,           // the program's own work, on the data directory
+  aufbewahrung,   // the same, from making the kept folder up to putting the undo's record in
+                  // place: before the first change, where a failure costs only the undo
   lauf_anderswo,  // the program's own work, elsewhere (its standard output)
   hauptmenue,     // after the hand-over: the main menu's
 };
@@ -119,22 +121,40 @@ class Absturz : public ::testing::Test {
     Arbeitsverzeichnis v;
     kopiere(v);
     const std::string log = (v / "strace.log").string();
-    lauf(v, "strace -y -o " + in_anfuehrung(log) + " -e trace=" + aufruf + ",rt_sigaction,execve");
+    lauf(v, "strace -y -o " + in_anfuehrung(log) + " -e trace=" + aufruf +
+                ",rt_sigaction,execve,mkdir,rename,fsync");
     const std::string verzeichnis = fs::canonical(v.pfad()).string();
     std::istringstream zeilen(lies(log));
     std::vector<Aufruf> gefunden;
-    bool in_main = false;
+    // The kept folder's and the record's calls before the first change: from making the
+    // folder (given the data's owner) up to putting the record in place (created with the
+    // data's owner too).
+    bool in_main = false, vor_der_ersten_aenderung = true, ordner_gemacht = false,
+         im_ordner = false;
     int starts = 0;
     for (std::string z; std::getline(zeilen, z);) {
       if (z.rfind("execve(", 0) == 0) ++starts;  // the program, then the main menu
       if (z.rfind("rt_sigaction(SIGXFSZ", 0) == 0) in_main = true;  // main's first call
-      if (z.rfind(aufruf + "(", 0) != 0) continue;
-      Aufruf a{Abschnitt::vor_main, z.find("O_RDWR") != std::string::npos};
-      if (starts > 1)
-        a.abschnitt = Abschnitt::hauptmenue;
-      else if (in_main)
-        a.abschnitt = betrifft(z, verzeichnis) ? Abschnitt::lauf : Abschnitt::lauf_anderswo;
-      gefunden.push_back(a);
+      const bool mkdir = z.rfind("mkdir(", 0) == 0 && z.find("VORREORG") != std::string::npos;
+      if (mkdir) ordner_gemacht = true;
+      if (z.rfind(aufruf + "(", 0) == 0) {
+        Aufruf a{Abschnitt::vor_main, z.find("O_RDWR") != std::string::npos};
+        // A file created in the folder asks stam.DAT for its owner right after it was made.
+        const bool vorbild_fuer_den_ordner = im_ordner && z.rfind("newfstatat(", 0) == 0 &&
+                                             z.find("/stam.DAT\"") != std::string::npos;
+        im_ordner = z.find("/VORREORG") != std::string::npos;
+        if (starts > 1)
+          a.abschnitt = Abschnitt::hauptmenue;
+        else if (in_main && vor_der_ersten_aenderung &&
+                 (ordner_gemacht || im_ordner || vorbild_fuer_den_ordner))
+          a.abschnitt = Abschnitt::aufbewahrung;
+        else if (in_main)
+          a.abschnitt = betrifft(z, verzeichnis) ? Abschnitt::lauf : Abschnitt::lauf_anderswo;
+        gefunden.push_back(a);
+      }
+      if (z.rfind("fsync(", 0) == 0) ordner_gemacht = false;
+      if (z.rfind("rename(", 0) == 0 && z.find("LAUF.NEU") != std::string::npos)
+        vor_der_ersten_aenderung = false;
     }
     return gefunden;
   }
@@ -175,6 +195,9 @@ class Absturz : public ::testing::Test {
         if (!(rueckfall && e.status == 0)) {
           EXPECT_EQ(e.status, erwartet) << e.ausgabe;
         }
+      } else if (a.abschnitt == Abschnitt::aufbewahrung) {
+        // The run goes on without keeping what an undo needs, and says so.
+        EXPECT_EQ(e.status, 0) << e.ausgabe;
       } else if (a.abschnitt == Abschnitt::lauf_anderswo) {
         if (e.status != 0) {
           EXPECT_EQ(e.status, erwartet) << e.ausgabe;
@@ -188,6 +211,11 @@ class Absturz : public ::testing::Test {
       if (!signal) ganze_saetze(v);
       ASSERT_EQ(lauf(v).status, 0);
       EXPECT_EQ(inhalt(v.pfad()), nachher_);
+      // And the two are taken back as one; only a run that went on without keeping cannot be.
+      const Ergebnis r = lauf(v, "", " --undo >/dev/null");
+      if (a.abschnitt == Abschnitt::aufbewahrung && !signal && r.status == 94) continue;
+      EXPECT_EQ(r.status, 0) << r.ausgabe;
+      EXPECT_EQ(inhalt(v.pfad()), vorher_);
     }
   }
   // The run on a terminal of its own (script), where the program draws with escape sequences
@@ -214,8 +242,9 @@ class Absturz : public ::testing::Test {
   int stellen = 0;
 };
 
-const char* const dateiaufrufe[] = {"openat", "newfstatat", "pread64",    "pwrite64", "ftruncate",
-                                    "fsync",  "unlink",     "getdents64", "close",    "flock"};
+const char* const dateiaufrufe[] = {"openat",    "newfstatat", "pread64", "pwrite64",
+                                    "ftruncate", "fsync",      "unlink",  "rename",
+                                    "mkdir",     "getdents64", "close",   "flock"};
 
 TEST_F(Absturz, GetoetetBeiJedemSystemaufruf) {
   for (const char* aufruf : dateiaufrufe) jede_stelle(aufruf, "signal=SIGKILL", 128 + 9);
@@ -257,6 +286,79 @@ TEST_F(Absturz, FehlerDesKernelsBeiJedemSystemaufruf) {
   std::printf("[          ] %d Fehlerstellen\n", stellen);
 }
 
+// The undo of the sample's run, killed by SIGKILL or failed by the kernel at each call of the
+// system calls that change files, and each time finished by the next --undo: the sample as it
+// was before the run. While an undo is begun, a run refuses with 96 and changes nothing.
+TEST_F(Absturz, RuecknahmeBeiJedemSystemaufrufGetoetetOderGestoert) {
+  // The sample, and files of the window the run appends to: one with an incomplete trailing
+  // part, today's with a region of zero bytes, which the undo gives back.
+  Arbeitsverzeichnis ausgang, nach_lauf;
+  kopiere(ausgang);
+  const std::string satz = lies(ausgang / "FL202611.DAT").substr(0, 358);
+  schreibe(ausgang / "FL202701.DAT", satz + "rrrr");
+  schreibe(ausgang / "FL202612.DAT", satz + std::string(1000, '\0'));
+  // The data files; a lock file a killed undo left is taken over by the next start.
+  const auto daten = [](const fs::path& v) {
+    auto d = inhalt(v);
+    d.erase("faelreorg.lck");
+    return d;
+  };
+  const auto vorher = daten(ausgang.pfad());
+  fs::copy(ausgang.pfad(), nach_lauf.pfad(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_EQ(lauf(nach_lauf).status, 0);
+  const auto von_nach_lauf = [&](const Arbeitsverzeichnis& v) {
+    fs::copy(nach_lauf.pfad(), v.pfad(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  struct Fall {
+    const char* aufruf;
+    const char* wirkung;
+  };
+  const Fall faelle[] = {
+      {"openat", "signal=SIGKILL"}, {"pwrite64", "signal=SIGKILL"}, {"ftruncate", "signal=SIGKILL"},
+      {"fsync", "signal=SIGKILL"},  {"unlink", "signal=SIGKILL"},   {"rename", "signal=SIGKILL"},
+      {"pwrite64", "error=ENOSPC"}, {"ftruncate", "error=EIO"},     {"fsync", "error=EIO"},
+      {"rename", "error=EIO"},      {"unlink", "error=EACCES"},     {"openat", "error=EMFILE"},
+  };
+  for (const Fall& f : faelle) {
+    // How often the undo makes the call.
+    Arbeitsverzeichnis zaehlen;
+    von_nach_lauf(zaehlen);
+    const std::string log = (zaehlen / "strace.log").string();
+    ASSERT_EQ(lauf(zaehlen, "strace -o " + in_anfuehrung(log) + " -e trace=" + f.aufruf,
+                   " --undo >/dev/null")
+                  .status,
+              0);
+    std::istringstream zeilen(lies(log));
+    std::size_t aufrufe = 0;
+    for (std::string z; std::getline(zeilen, z);)
+      if (z.rfind(std::string(f.aufruf) + "(", 0) == 0) ++aufrufe;
+    ASSERT_GT(aufrufe, 0u) << f.aufruf;
+    for (std::size_t n = 1; n <= aufrufe; ++n) {
+      SCOPED_TRACE(std::string(f.aufruf) + " Nr. " + std::to_string(n) + " " + f.wirkung);
+      Arbeitsverzeichnis v;
+      von_nach_lauf(v);
+      lauf(v,
+           std::string("strace -o /dev/null -e trace=") + f.aufruf + " -e inject=" + f.aufruf +
+               ":" + f.wirkung + ":when=" + std::to_string(n),
+           " --undo >/dev/null");
+      ++stellen;
+      const auto danach = daten(v.pfad());
+      const Ergebnis r = lauf(v);
+      if (r.status == 96) {
+        EXPECT_EQ(daten(v.pfad()), danach) << "ein Lauf änderte etwas";
+      } else {
+        EXPECT_EQ(r.status, 0) << r.ausgabe;
+      }
+      const Ergebnis u = lauf(v, "", " --undo");
+      EXPECT_TRUE(u.status == 0 || u.status == 94) << u.ausgabe;
+      EXPECT_EQ(daten(v.pfad()), vorher);
+    }
+  }
+  std::printf("[          ] %d Stellen in der Rücknahme\n", stellen);
+}
+
 TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
   // The order of writes, flushes and deletions of an uninterrupted run, as the kernel sees
   // them: what the in-memory power-loss tests rely on, done by the real platform.
@@ -264,7 +366,7 @@ TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
   kopiere(v);
   const std::string log = (v / "strace.log").string();
   ASSERT_EQ(lauf(v, "strace -y -o " + in_anfuehrung(log) +
-                        " -e trace=openat,pwrite64,fsync,unlink,execve")
+                        " -e trace=openat,pwrite64,fsync,unlink,rename,mkdir,execve")
                 .status,
             0);
   const std::string verzeichnis = fs::canonical(v.pfad()).string();
@@ -280,6 +382,11 @@ TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
     if (z.rfind("pwrite64(", 0) == 0) art = "schreiben";
     if (z.rfind("fsync(", 0) == 0) art = "sichern";
     if (z.rfind("unlink(", 0) == 0) art = "loeschen";
+    if (z.rfind("mkdir(", 0) == 0) art = "anlegen";
+    // A file moved into the kept folder is gone from the directory, as if deleted; the undo's
+    // record, made whole beside, is put in place.
+    if (z.rfind("rename(", 0) == 0)
+      art = z.find("LAUF.NEU") != std::string::npos ? "einsetzen" : "loeschen";
     if (art.empty() || !betrifft(z, verzeichnis)) continue;
     // The path argument of openat, else the first path of the line.
     const std::size_t pfad = z.rfind("openat(", 0) == 0 ? z.find(", \"") : 0;
@@ -348,11 +455,37 @@ TEST_F(Absturz, SichertInDerRichtigenReihenfolge) {
   EXPECT_LT(gesichert, erste_loeschung);
   const std::size_t jl = erster("loeschen", journal);
   EXPECT_LT(erster("sichern", ".", letzte_loeschung), jl);
-  // Then the journal's deletion, made durable too; last the lock file's, made durable, so that
-  // a power loss right after the run brings back neither.
-  EXPECT_EQ(jl, schritte.size() - 4);
-  EXPECT_EQ(std::vector<Schritt>(schritte.end() - 3, schritte.end()),
-            (std::vector<Schritt>{{"sichern", "."}, {"loeschen", sperre}, {"sichern", "."}}));
+  // A moved file is durable in the kept folder before it is durably gone from the directory.
+  EXPECT_LT(erster("sichern", "VORREORG", letzte_loeschung),
+            erster("sichern", ".", letzte_loeschung));
+  // Then the journal's deletion, made durable too; then the end of the undo's record; last the
+  // lock file's deletion, made durable, so that a power loss right after the run brings back
+  // neither.
+  EXPECT_EQ(schritte[jl + 1], (Schritt{"sichern", "."}));
+  EXPECT_EQ(std::vector(schritte.begin() + std::ptrdiff_t(jl) + 2, schritte.end()),
+            (std::vector<Schritt>{{"schreiben", "VORREORG/LAUF.TXT"},
+                                  {"sichern", "VORREORG/LAUF.TXT"},
+                                  {"loeschen", sperre},
+                                  {"sichern", "."}}));
+  // What the undo needs is durable before the first change: the kept folder in the directory,
+  // the record in the folder.
+  std::size_t erste_aenderung = 0;
+  // The lock file is no data.
+  const auto keine_daten = [&](const std::string& datei) {
+    return datei.starts_with("VORREORG") || datei == sperre;
+  };
+  while (erste_aenderung < schritte.size() &&
+         (schritte[erste_aenderung].first != "schreiben" ||
+          keine_daten(schritte[erste_aenderung].second)) &&
+         (schritte[erste_aenderung].first != "anlegen" ||
+          keine_daten(schritte[erste_aenderung].second)))
+    ++erste_aenderung;
+  const std::size_t ordner = erster("anlegen", "VORREORG");
+  const std::size_t neu = erster("schreiben", "VORREORG/LAUF.NEU");
+  const std::size_t eingesetzt = erster("einsetzen", "VORREORG/LAUF.NEU");
+  EXPECT_LT(erster("sichern", ".", ordner), erster("anlegen", "VORREORG/LAUF.NEU"));
+  EXPECT_LT(erster("sichern", "VORREORG/LAUF.NEU", neu), eingesetzt);
+  EXPECT_LT(erster("sichern", "VORREORG", eingesetzt), erste_aenderung);
 }
 
 TEST_F(Absturz, VollePlatte) {
@@ -388,10 +521,10 @@ TEST_F(Absturz, VollePlatte) {
 }
 
 TEST_F(Absturz, ZweiLaeufeZugleich) {
-  // The first run is stopped (SIGSTOP, by strace) at its second deletion, inside its
-  // carry-over, while it holds the directory. The second, started then, must find the
-  // directory held and wait; once the first goes on, both end and nothing is doubled. Each
-  // step waits for what the other process shows, not for a time.
+  // The first run is stopped (SIGSTOP, by strace) where it moves a carried past file into the
+  // kept folder, inside its carry-over, while it holds the directory. The second, started then,
+  // must find the directory held and wait; once the first goes on, both end and nothing is doubled.
+  // Each step waits for what the other process shows, not for a time.
   Arbeitsverzeichnis v, spur;
   kopiere(v);
   const std::string p = in_anfuehrung(programm);
@@ -407,9 +540,9 @@ TEST_F(Absturz, ZweiLaeufeZugleich) {
   const Ergebnis e =
       bash("cd " + in_anfuehrung(v.pfad().string()) + " || exit 1\n" + umgebung() +
            "true\ntrap '[ \"$fertig\" = 1 ] || kill -9 $erster $s1 $s2 2>/dev/null' EXIT\n" +
-           "strace -o " + s1 + " -e trace=unlink -e inject=unlink:signal=SIGSTOP:when=2 " + p +
-           " >/dev/null 2>&1 & s1=$!\n" + warte(s1, "stopped by SIGSTOP") +
-           "erster=$(cat /proc/$s1/task/$s1/children)\n" +
+           "strace -o " + s1 + " -P \"$PWD/FL202610.DAT\" -e trace=rename" +
+           " -e inject=rename:signal=SIGSTOP:when=1 " + p + " >/dev/null 2>&1 & s1=$!\n" +
+           warte(s1, "stopped by SIGSTOP") + "erster=$(cat /proc/$s1/task/$s1/children)\n" +
            "test -e faelreorg.jrn || exit 1\necho erster-haelt-im-uebertrag\n" + "strace -o " + s2 +
            " -e trace=flock " + p + " >/dev/null 2>&1 & s2=$!\n" + warte(s2, "= -1 EAGAIN") +
            "echo zweiter-wartet\nkill -CONT $erster\nwait $s1 || exit 1\necho erster-fertig\n" +

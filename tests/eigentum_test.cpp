@@ -79,10 +79,16 @@ Besitz besitz(const fs::path& p) {
 }
 
 // Every data file of the directory with its owner, group and permissions.
+// Of every entry, also in the undo's kept folder. A folder stands as the file it would be: it
+// may besides be entered by whoever may read it, and is shown without those bits when it is.
 std::map<std::string, Besitz> besitz_der_dateien(const fs::path& v) {
   std::map<std::string, Besitz> b;
-  for (const auto& e : fs::directory_iterator(v))
-    if (e.path().filename() != "qtamain.pbc") b[e.path().filename().string()] = besitz(e.path());
+  for (const auto& e : fs::recursive_directory_iterator(v)) {
+    if (e.path().filename() == "qtamain.pbc") continue;
+    Besitz x = besitz(e.path());
+    if (e.is_directory() && (x.modus & 0111) == ((x.modus & 0444) >> 2)) x.modus &= ~0111u;
+    b[fs::relative(e.path(), v).string()] = x;
+  }
   return b;
 }
 
@@ -183,7 +189,8 @@ TEST_F(EigentumEcht, RechteNachDemVorbild) {
     ASSERT_EQ(e.status, 0) << e.ausgabe;
     int neu = 0;
     for (const auto& [name, b] : besitz_der_dateien(v_.pfad())) {
-      if (vorher.contains(name)) continue;
+      // A past file kept for an undo is the file moved, as it was.
+      if (vorher.contains(name) || name.ends_with(".ALT")) continue;
       ++neu;
       EXPECT_EQ(b, f.soll) << name;
     }

@@ -69,7 +69,7 @@ TEST(Eingaben, UnbrauchbareDateienUndVerzeichnisse) {
     }
     f.beheben(v->p);
     ASSERT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), richtig);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
   }
 }
 
@@ -114,7 +114,7 @@ TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
     auto v = grundlage();
     v->datei(journalname, Bytes(echt.begin(), echt.begin() + std::ptrdiff_t(n)));
     ASSERT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), richtig);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
   }
   // A complete journal changed afterwards (line ends turned to CRLF by a text-mode copy, a
   // blank added, a byte of it destroyed) is no torn one: nothing may be concluded from it, the
@@ -179,7 +179,7 @@ TEST(Eingaben, ZerrissenesOderWidersprechendesProtokoll) {
     const std::string text = kodieren(j);
     v->datei(journalname, Bytes(text.begin(), text.end()));
     EXPECT_EQ(lauf(v->p), 0);
-    return v->p.dateien();
+    return ohne_aufbewahrung(v->p.dateien());
   };
   const auto ohne_uebertragene = abgeschlossen(mit(0, {}));
   Bytes halber_satz = saetze({faelsatz(2, "20050228")});

@@ -437,7 +437,10 @@ TEST(Einsatz, VerzeichnisOhneDatendateien) {
     }
     const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
     EXPECT_EQ(pruefung.status, f.pruefung.empty() ? 0 : 1);
-    EXPECT_EQ(pruefung.ausgabe, f.pruefung);
+    // Beside findings the check says what an undo would do; that is not what is tested here.
+    std::string befunde = pruefung.ausgabe;
+    if (const auto r = befunde.find("Rücknahme: "); r != std::string::npos) befunde.erase(r);
+    EXPECT_EQ(befunde, f.pruefung);
   }
   // A data directory that lost stam.DAT: the first run creates it empty and says so; the
   // check finds it empty after that, run after run.
@@ -450,7 +453,7 @@ TEST(Einsatz, VerzeichnisOhneDatendateien) {
                            " und wurde leer angelegt; es wurde nichts geplant.\n");
   const Ergebnis pruefung = bash(im(v, in_anfuehrung(programm) + " --check"));
   EXPECT_EQ(pruefung.status, 1);
-  EXPECT_EQ(pruefung.ausgabe, leer);
+  EXPECT_EQ(pruefung.ausgabe.substr(0, pruefung.ausgabe.find("Rücknahme: ")), leer);
 }
 
 // A run that fails in a directory without any data file (a root-owned mount point whose drive
@@ -948,6 +951,24 @@ TEST(Einsatz, AusgabeDerVorschauSchlaegtFehl) {
     EXPECT_EQ(e.status, 74) << umleitung;
     EXPECT_EQ(inhalt(v.pfad()), vorher) << umleitung;
   }
+}
+
+// An undo from a script whose reader went away: the undo is done, and its status is the
+// undo's; its preview's output failing is 74, as the run's preview's.
+TEST(Einsatz, RuecknahmeAusEinemSkript) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  dos_hauptmenue(v);
+  const auto vorher = inhalt(v.pfad());
+  ASSERT_EQ(bash(im(v, in_anfuehrung(programm) + " --no-menu >/dev/null")).status, 0);
+  const Ergebnis vorschau = bash(im(v, in_anfuehrung(programm) + " --undo --dry-run >/dev/full"));
+  EXPECT_EQ(vorschau.status, 74);
+  const Ergebnis e = bash(im(v, in_anfuehrung(programm) + " --undo >/dev/full"));
+  EXPECT_EQ(e.status, 0) << e.ausgabe;
+  EXPECT_EQ(inhalt(v.pfad()), vorher);
+  const Ergebnis zweite = bash(im(v, in_anfuehrung(programm) + " --undo"));
+  EXPECT_EQ(zweite.status, 94);
+  EXPECT_NE(zweite.ausgabe.find(": Der Lauf vom "), std::string::npos) << zweite.ausgabe;
 }
 
 // Raw bytes on a pseudo-terminal: after the hand-over screen and after a failure the terminal

@@ -26,9 +26,12 @@ std::unique_ptr<Verzeichnis> dezember() {
   return v;
 }
 
+// The data files, without what the run kept for an undo (a deleted copy is kept there too).
 Dateien nach_einem_lauf(Verzeichnis& v) {
   EXPECT_EQ(lauf(v.p, {false, {}, false}), 0);
-  return v.p.dateien();
+  Dateien d = v.p.dateien();
+  std::erase_if(d, [](const auto& e) { return e.first.starts_with("/daten/VORREORG/"); });
+  return d;
 }
 
 TEST(Kopien, GleicheBytesZaehlenEinmal) {
@@ -84,7 +87,9 @@ TEST(Kopien, KopieNebenDemJournalEinesAbgebrochenenLaufs) {
     const char* von;
     const char* nach;
   };
-  const auto erste_loeschung = [](const Operation& o) { return o.op == Op::loeschen; };
+  const auto erste_loeschung = [](const Operation& o) {
+    return geht_weg(o) && !o.pfad.starts_with("/daten/VORREORG/");
+  };
   // The first write of a carried record: after the journal was written.
   const auto journal_geschrieben = std::make_shared<bool>(false);
   const auto erster_uebertrag = [journal_geschrieben](const Operation& o) {
@@ -123,7 +128,8 @@ TEST(Kopien, KopieNebenDemJournalEinesAbgebrochenenLaufs) {
   soll->p.entferne("/daten/FL202611.DAT");
   const Dateien ergebnis = nach_einem_lauf(*soll);
   v->p.eingriff = [](const Operation& o) {
-    return o.op == Op::loeschen ? Eingriff{Eingriff::abbruch} : Eingriff{};
+    return geht_weg(o) && !o.pfad.starts_with("/daten/VORREORG/") ? Eingriff{Eingriff::abbruch}
+                                                                  : Eingriff{};
   };
   EXPECT_THROW(lauf(v->p, {false, {}, false}), Abbruch);
   v->p.eingriff = nullptr;

@@ -104,6 +104,11 @@ class PosixPlattformTest : public ::testing::Test {
   void datei(const std::string& name, const std::string& inhalt = "") const {
     std::ofstream(pfad(name), std::ios::binary) << inhalt;
   }
+  std::string inhalt(Datei& d) const {
+    std::string text(d.laenge(), '\0');
+    text.resize(d.lesen(0, text));
+    return text;
+  }
   // A fresh, empty directory with the entries given: "NAME=content" a file, "NAME!" an empty
   // file without write permission, "NAME/" a directory.
   void neu_anfangen(const std::vector<std::string>& vorhanden) {
@@ -121,6 +126,12 @@ class PosixPlattformTest : public ::testing::Test {
         datei(e.substr(0, gleich), e.substr(gleich + 1));
       }
     }
+  }
+  std::vector<std::string> namen() const {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir_)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
   }
 
   std::string dir_;
@@ -265,6 +276,50 @@ TEST_F(PosixPlattformTest, ZustandEinesProzessesDiesesRechners) {
     EXPECT_EQ(plattform_.zustand(f.p), f.soll);
   }
   ::waitpid(zombie, nullptr, 0);
+}
+
+// The kept folder of an undo: made once, taken as it is when it is there, refused where the
+// name is not a directory of the data directory's file system; files go into it and back.
+TEST_F(PosixPlattformTest, OrdnerAnlegenUndDateienHineinUndZurueck) {
+  struct Fall {
+    const char* was;
+    std::vector<std::string> vorhanden;
+    std::string name;
+    std::string ergebnis;  // "angelegt", "da", "fehler=<code>"
+  };
+  const Fall faelle[] = {
+      {"neu", {}, "VORREORG", "angelegt"},
+      {"schon da", {"VORREORG/"}, "VORREORG", "da"},
+      {"eine Datei dieses Namens", {"VORREORG="}, "VORREORG", "fehler=75"},
+      {"Verzeichnis fehlt", {}, "fehlt/VORREORG", "fehler=76"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    neu_anfangen(f.vorhanden);
+    std::string ergebnis;
+    try {
+      ergebnis = plattform_.ordner_anlegen(pfad(f.name)) ? "angelegt" : "da";
+    } catch (const Fehler& fehler) {
+      ergebnis = "fehler=" + std::to_string(fehler.code());
+    }
+    EXPECT_EQ(ergebnis, f.ergebnis);
+  }
+  // A link to a directory elsewhere is no place to keep files in.
+  neu_anfangen({"woanders/"});
+  ASSERT_EQ(::symlink(pfad("woanders").c_str(), pfad("VORREORG").c_str()), 0);
+  EXPECT_EQ(code_von([&] { plattform_.ordner_anlegen(pfad("VORREORG")); }), 75);
+
+  neu_anfangen({"FL200305.DAT=alt", "VORREORG/"});
+  plattform_.umbenennen(pfad("FL200305.DAT"), pfad("VORREORG/00010001.ALT"));
+  EXPECT_EQ(namen(), std::vector<std::string>{"VORREORG"});
+  datei("FL200305.DAT", "neu");
+  plattform_.umbenennen(pfad("VORREORG/00010001.ALT"), pfad("FL200305.DAT"));
+  auto d = plattform_.oeffnen(pfad("FL200305.DAT"), false);
+  EXPECT_EQ(inhalt(*d), "alt") << "the file of that name is replaced";
+  EXPECT_TRUE(plattform_.eintraege(pfad("VORREORG")).empty());
+  EXPECT_EQ(
+      code_von([&] { plattform_.umbenennen(pfad("VORREORG/00010001.ALT"), pfad("FL200305.DAT")); }),
+      53);
 }
 
 TEST_F(PosixPlattformTest, VerzeichnisSichern) {

@@ -56,6 +56,13 @@ TEST(Programm, ArgumenteBeruehrenKeineDatei) {
       {"--wait=lang", 2, "--wait=lang: eine Zahl von Sekunden von 0 bis 86400"},
       {"--check --wait=-1", 2, "--wait=-1: eine Zahl"},
       {"--wait=86401", 2, "--wait=86401: eine Zahl"},
+      {"--undo --check", 2, "--undo und --check schließen einander aus"},
+      {"--undo --log=x", 2, "--log gilt nur für den Lauf selbst"},
+      {"--undo --no-menu", 2, "--no-menu gilt nicht mit --undo"},
+      {"--undo --format=csv", 2, "--format gilt nur mit --dry-run"},
+      {"--archive", 2, "--archive braucht einen Wert"},
+      {"--archive=", 2, "--archive braucht ein Verzeichnis"},
+      {"--dry-run --archive=/tmp", 2, "--archive gilt nur für den Lauf selbst"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.argumente);
@@ -176,8 +183,9 @@ TEST(Programm, HilfeUndHandbuchStimmenUeberein) {
   std::string handbuch = lies(std::string(FAEL_QUELLE) + "/docs/faelreorg.1");
   // roff writes a minus of an option as \-.
   for (std::size_t p; (p = handbuch.find("\\-")) != std::string::npos;) handbuch.erase(p, 1);
-  for (const char* option : {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel",
-                             "--check", "--wait=", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
+  for (const char* option :
+       {"--no-menu", "--log=", "--dry-run", "--format=csv", "--format=excel", "--check",
+        "--wait=", "--undo", "--archive=", "--help", "--version", "-h", "-V", "NO_COLOR"}) {
     EXPECT_NE(handbuch.find(option), std::string::npos) << option;
     EXPECT_NE(hilfe.find(option), std::string::npos) << option;
   }
@@ -269,8 +277,10 @@ TEST(Programm, AbgeschnittenesJournalNachDemUebertrag) {
   Arbeitsverzeichnis v;
   beispiel(v.pfad());
   bash(im(v,
-          "strace -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=KILL:"
-          "when=2 " +
+          // The past files are moved aside for an undo, after the undo's record was put in
+          // place: the third rename is the first deletion after the carry-over.
+          "strace -o /dev/null -e trace=rename,renameat,renameat2 -e "
+          "inject=rename,renameat,renameat2:signal=KILL:when=3 " +
               in_anfuehrung(programm) + " --no-menu >/dev/null 2>&1"));
   ASSERT_TRUE(fs::exists(v / "faelreorg.jrn"));
   // The lock file the killed run left is taken over by the next one; it is no data.

@@ -102,6 +102,64 @@ TEST(SpeicherPlattform, StromausfallWieExt4) {
   EXPECT_EQ(gesehen, erwartet);
 }
 
+// A directory the program made is lost with what is in it until its parent is flushed; a
+// rename leaves and enters its two directories as each is flushed, and where each change is
+// drawn on its own, both halves of it are drawn together.
+TEST(SpeicherPlattform, OrdnerUndUmbenennenImStromausfall) {
+  const auto ordner_mit_datei = [](SpeicherPlattform& p, bool eltern_gesichert) {
+    EXPECT_TRUE(p.ordner_anlegen("/daten/K"));
+    EXPECT_FALSE(p.ordner_anlegen("/daten/K"));
+    auto a = p.oeffnen("/daten/K/a", true);
+    a->schreiben(0, text("a"));
+    a->sichern();
+    p.verzeichnis_sichern("/daten/K");
+    if (eltern_gesichert) p.verzeichnis_sichern("/daten");
+  };
+  for (const bool gesichert : {false, true}) {
+    SpeicherPlattform p;
+    ordner_mit_datei(p, gesichert);
+    p.stromausfall();
+    const Dateien erwartet = gesichert ? Dateien{{"/daten/K/a", text("a")}} : Dateien{};
+    EXPECT_EQ(p.dateien(), erwartet);
+    EXPECT_EQ(p.eintraege("/daten").size(), gesichert ? 1u : 0u);
+  }
+  // X moved into K; which of the two directories were flushed afterwards.
+  struct Fall {
+    bool k, daten;
+    Dateien danach;
+  };
+  const Fall faelle[] = {
+      {false, false, {{"/daten/X", text("x")}}},
+      {true, false, {{"/daten/X", text("x")}, {"/daten/K/X", text("x")}}},
+      {false, true, {}},
+      {true, true, {{"/daten/K/X", text("x")}}},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::to_string(f.k) + std::to_string(f.daten));
+    SpeicherPlattform p;
+    p.ordner("/daten/K");
+    p.datei("/daten/X", text("x"));
+    p.umbenennen("/daten/X", "/daten/K/X");
+    EXPECT_EQ(p.dateien(), (Dateien{{"/daten/K/X", text("x")}}));
+    if (f.k) p.verzeichnis_sichern("/daten/K");
+    if (f.daten) p.verzeichnis_sichern("/daten");
+    p.stromausfall();
+    EXPECT_EQ(p.dateien(), f.danach);
+  }
+  std::set<Dateien> gesehen;
+  for (std::uint32_t saat = 0; saat < 100; ++saat) {
+    SpeicherPlattform p;
+    p.ordner("/daten/K");
+    p.datei("/daten/X", text("x"));
+    p.datei("/daten/K/X", text("vorher"));  // replaced by the rename
+    p.umbenennen("/daten/X", "/daten/K/X");
+    p.stromausfall(Ausfall::einzeln, saat);
+    gesehen.insert(p.dateien());
+  }
+  EXPECT_EQ(gesehen, (std::set<Dateien>{{{"/daten/X", text("x")}, {"/daten/K/X", text("vorher")}},
+                                        {{"/daten/K/X", text("x")}}}));
+}
+
 TEST(SpeicherPlattform, NachDemStromausfallIstAllesGesichert) {
   for (const Ausfall art :
        {Ausfall::geordnet, Ausfall::einzeln, Ausfall::nullen, Ausfall::teilweise}) {

@@ -90,17 +90,47 @@ struct Bezug {
   std::map<std::string, Bytes> vorher, nachher;
   std::size_t operationen;
   std::set<std::string> erlaubt;  // records that may stand in a due-date file
+  // The operations of the folder and the record for an undo, before the run's first change:
+  // where a failure costs only the undo.
+  std::set<std::size_t> aufbewahrung;
 };
 
 Bezug bezug() {
   auto v = szenario();
-  Bezug b{v->p.dateien(), {}, 0, {}};
+  Bezug b{v->p.dateien(), {}, 0, {}, {}};
   EXPECT_EQ(lauf(v->p), 0);
   b.nachher = v->p.dateien();
   b.operationen = v->p.vorgaenge.size();
   b.erlaubt = alle_saetze(b.vorher);
   for (const std::string& s : alle_saetze(b.nachher)) b.erlaubt.insert(s);
+  bool davor = true;
+  for (std::size_t i = 0; i < b.operationen && davor; ++i) {
+    const Operation& o = v->p.vorgaenge[i];
+    const bool ordner =
+        o.op == Op::ordner_anlegen || (i > 0 && v->p.vorgaenge[i - 1].op == Op::ordner_anlegen);
+    if (ordner || o.pfad.starts_with("/daten/VORREORG")) b.aufbewahrung.insert(i + 1);
+    davor = !(o.op == Op::umbenennen && o.pfad == "/daten/VORREORG/LAUF.NEU");
+  }
+  EXPECT_GT(b.aufbewahrung.size(), 5u);
   return b;
+}
+
+// Whatever became of a run, an undo at once gives back the directory as it was before (or
+// finds nothing to take back, where nothing was changed); and a run that finishes its work
+// first is taken back together with it.
+void zuruecknehmbar(const std::map<std::string, Bytes>& dateien,
+                    const std::map<std::string, Bytes>& vorher,
+                    const std::map<std::string, Bytes>& nachher, Datum heute) {
+  auto sofort = nachbau(dateien, heute);
+  std::string text;
+  const int status = rueckgaengig(sofort->p, &text);
+  EXPECT_TRUE(status == 0 || status == 94) << text;
+  EXPECT_TRUE(gleiche_daten(sofort->p.dateien(), vorher)) << text;
+  auto danach = nachbau(dateien, heute);
+  ASSERT_EQ(lauf(danach->p), 0);
+  EXPECT_TRUE(gleiche_daten(danach->p.dateien(), nachher));
+  EXPECT_EQ(rueckgaengig(danach->p, &text), 0) << text;
+  EXPECT_TRUE(gleiche_daten(danach->p.dateien(), vorher));
 }
 
 int lauf_bis_abbruch(SpeicherPlattform& p) {
@@ -121,6 +151,14 @@ TEST(Stoerung, JedeOperationSchlaegtFehl) {
       const int status = lauf(v->p);
       const Operation& o = v->p.vorgaenge.at(k - 1);
       SCOPED_TRACE(std::to_string(k) + " " + opname(o.op) + " " + o.pfad + (halb ? " halb" : ""));
+      if (b.aufbewahrung.count(k)) {
+        // The run goes on without a record, and cannot be taken back.
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(gleiche_daten(v->p.dateien(), b.nachher));
+        EXPECT_FALSE(v->p.gibt("/daten/VORREORG/LAUF.TXT"));
+        EXPECT_EQ(rueckgaengig(v->p), 94);
+        continue;
+      }
       ASSERT_EQ(status, passender_code(o.op));
       EXPECT_EQ(v->p.schirm.zeilentext(10).substr(9, 30),
                 " FEHLERMELDUNG :   CODE  " + std::to_string(status) + "   ");
@@ -135,9 +173,7 @@ TEST(Stoerung, JedeOperationSchlaegtFehl) {
       }
       for (const std::string& s : alle_saetze(v->p.dateien()))
         EXPECT_TRUE(b.erlaubt.count(s)) << "fremder Satz";
-      v->p.eingriff = nullptr;
-      ASSERT_EQ(lauf(v->p), 0);
-      EXPECT_TRUE(gleiche_dateien(v->p.dateien(), b.nachher));
+      zuruecknehmbar(v->p.dateien(), b.vorher, b.nachher, v->p.datum);
     }
   }
   std::printf("[          ] %zu Operationen, je zweimal zum Scheitern gebracht\n", b.operationen);
@@ -153,10 +189,11 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
       stoere_bei(v->p, k, Eingriff::abbruch, halb);
       ASSERT_EQ(lauf_bis_abbruch(v->p), -1);
       const auto nach_abbruch = v->p.dateien();
+      zuruecknehmbar(nach_abbruch, b.vorher, b.nachher, v->p.datum);
       v->p.vorgaenge.clear();
       v->p.eingriff = nullptr;
       ASSERT_EQ(lauf(v->p), 0);
-      EXPECT_TRUE(gleiche_dateien(v->p.dateien(), b.nachher));
+      EXPECT_TRUE(gleiche_daten(v->p.dateien(), b.nachher));
       // When the stop left a carry-over unfinished, the run that finishes it is itself
       // stopped at every one of its operations.
       if (!nach_abbruch.count("/daten/faelreorg.jrn")) continue;
@@ -164,16 +201,11 @@ TEST(Stoerung, AbbruchBeiJederOperationAuchImFolgelauf) {
       for (std::size_t j = 1; j <= folge; ++j) {
         SCOPED_TRACE("Folgelauf " + std::to_string(j));
         // Start from the state after the stop.
-        SpeicherPlattform q;
-        q.datum = {15, 3, 2005};
-        q.ausfuehrbar.insert("/daten/qtamain.pbc");
-        for (const auto& [pfad, inhalt] : nach_abbruch) q.datei(pfad, inhalt);
-        stoere_bei(q, j, Eingriff::abbruch, halb);
+        auto q = nachbau(nach_abbruch, v->p.datum);
+        stoere_bei(q->p, j, Eingriff::abbruch, halb);
         ++stellen;
-        lauf_bis_abbruch(q);
-        q.eingriff = nullptr;
-        ASSERT_EQ(lauf(q), 0);
-        EXPECT_TRUE(gleiche_dateien(q.dateien(), b.nachher));
+        lauf_bis_abbruch(q->p);
+        zuruecknehmbar(q->p.dateien(), b.vorher, b.nachher, v->p.datum);
       }
     }
   }
@@ -249,6 +281,7 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
     for (std::uint32_t s = 1; s <= (zieht ? saaten() : 1); ++s) {
       SCOPED_TRACE(std::string(ausfallname(art)) + " Saat " + std::to_string(s));
       auto r = aufbau();
+      const auto vorher = r->p.dateien();
       ASSERT_EQ(lauf(r->p), 0);
       const auto nachher = r->p.dateien();
       const std::vector<Operation> ops = r->p.vorgaenge;
@@ -265,26 +298,22 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
         v->p.stromausfall(art, saat(k, 0));
         ++stellen;
         const auto nach_ausfall = v->p.dateien();
+        zuruecknehmbar(nach_ausfall, vorher, nachher, v->p.datum);
         v->p.eingriff = nullptr;
         v->p.vorgaenge.clear();
         ASSERT_EQ(lauf(v->p), 0);
-        EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
+        EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
         if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
         const std::vector<Operation> folge = v->p.vorgaenge;
         for (std::size_t j = 1; j <= folge.size(); ++j) {
           if (!neue_lage(folge, j)) continue;
           SCOPED_TRACE("Folgelauf " + std::to_string(j));
-          SpeicherPlattform q;
-          q.datum = {15, 3, 2005};
-          q.ausfuehrbar.insert("/daten/qtamain.pbc");
-          for (const auto& [pfad, inhalt] : nach_ausfall) q.datei(pfad, inhalt);
-          stoere_bei(q, j, Eingriff::abbruch, true);
-          lauf_bis_abbruch(q);
-          q.stromausfall(art, saat(k, j));
+          auto q = nachbau(nach_ausfall, v->p.datum);
+          stoere_bei(q->p, j, Eingriff::abbruch, true);
+          lauf_bis_abbruch(q->p);
+          q->p.stromausfall(art, saat(k, j));
           ++stellen;
-          q.eingriff = nullptr;
-          ASSERT_EQ(lauf(q), 0);
-          EXPECT_TRUE(gleiche_dateien(q.dateien(), nachher));
+          zuruecknehmbar(q->p.dateien(), vorher, nachher, v->p.datum);
         }
       }
     }
@@ -308,6 +337,7 @@ TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
     for (const Aufbau aufbau : aufbauten) {
       SCOPED_TRACE(ausfallname(art));
       auto r = aufbau();
+      const auto vorher = r->p.dateien();
       ASSERT_EQ(lauf(r->p), 0);
       const auto nachher = r->p.dateien();
       const std::vector<Operation> ops = r->p.vorgaenge;
@@ -335,9 +365,7 @@ TEST(Stromausfall, NachEinemAbbruchImFolgelauf) {
           lauf_bis_abbruch(v->p);
           v->p.stromausfall(art, static_cast<std::uint32_t>(k * 7919u + j));
           ++stellen;
-          v->p.eingriff = nullptr;
-          ASSERT_EQ(lauf(v->p), 0);
-          EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
+          zuruecknehmbar(v->p.dateien(), vorher, nachher, v->p.datum);
         }
       }
     }
@@ -356,14 +384,19 @@ TEST(Stromausfall, NachDemLaufBleibtDasErgebnis) {
       for (std::uint32_t s = 0; s < 8 * saaten(); ++s) {
         SCOPED_TRACE(std::string(ausfallname(art)) + " Saat " + std::to_string(s));
         auto v = aufbau();
+        const auto vorher = v->p.dateien();
         ASSERT_EQ(lauf(v->p), 0);
         const auto nachher = v->p.dateien();
         v->p.stromausfall(art, s);
         auto danach = v->p.dateien();
         danach.erase("/daten/faelreorg.jrn");
-        EXPECT_TRUE(gleiche_dateien(danach, nachher));
+        EXPECT_TRUE(gleiche_daten(danach, nachher));
+        // Its record too: the undo is as possible as before the power loss.
+        auto w = nachbau(v->p.dateien(), v->p.datum);
+        EXPECT_EQ(rueckgaengig(w->p), 0);
+        EXPECT_TRUE(gleiche_daten(w->p.dateien(), vorher));
         ASSERT_EQ(lauf(v->p), 0);
-        EXPECT_TRUE(gleiche_dateien(v->p.dateien(), nachher));
+        EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/satz.h"
+#include "frame/zuruecknahme.h"
 #include "speicher/speicher_plattform.h"
 
 namespace fael::test {
@@ -104,6 +105,30 @@ inline ::testing::AssertionResult gleiche_dateien(const std::map<std::string, By
   return a;
 }
 
+// The files of the data directory and beside it, without what the runs keep for an undo in
+// its folder (whose record tells of each run, so that two runs that end alike keep different
+// records).
+inline std::map<std::string, Bytes> ohne_aufbewahrung(std::map<std::string, Bytes> dateien) {
+  std::erase_if(dateien, [](const auto& d) {
+    std::string pfad = d.first.substr(0, 16);
+    for (char& c : pfad) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return pfad == "/DATEN/VORREORG/";
+  });
+  return dateien;
+}
+
+// An operation by which a file leaves the directory: deleted, or moved into the folder that
+// keeps it for an undo.
+inline bool geht_weg(const Operation& o) { return o.op == Op::loeschen || o.op == Op::umbenennen; }
+
+// The data files alike, what was kept for an undo and a stopped run's lock file aside.
+inline ::testing::AssertionResult gleiche_daten(std::map<std::string, Bytes> ist,
+                                                std::map<std::string, Bytes> soll) {
+  ist.erase("/daten/faelreorg.lck");
+  soll.erase("/daten/faelreorg.lck");
+  return gleiche_dateien(ohne_aufbewahrung(ist), ohne_aufbewahrung(soll));
+}
+
 // A data directory /daten with an executable main menu.
 struct Verzeichnis {
   SpeicherPlattform p;
@@ -123,5 +148,26 @@ struct Verzeichnis {
     return n;
   }
 };
+
+// The same files anew, each durable, with the folders they lie in, the day and the main menu.
+inline std::unique_ptr<Verzeichnis> nachbau(const std::map<std::string, Bytes>& dateien,
+                                            Datum heute) {
+  auto v = std::make_unique<Verzeichnis>(heute);
+  for (const auto& [pfad, b] : dateien) {
+    for (std::size_t p = pfad.find('/', 7); p != std::string::npos; p = pfad.find('/', p + 1))
+      v->p.ordner(pfad.substr(0, p));
+    v->p.datei(pfad, b);
+  }
+  return v;
+}
+
+// faelreorg --undo in memory: its status; what it wrote, and its failure, to text.
+inline int rueckgaengig(SpeicherPlattform& p, std::string* text = nullptr) {
+  std::string aus, fehler;
+  const int status = zuruecknahme(
+      p, {}, [&](std::string_view t) { return aus += t, true; }, fehler);
+  if (text) *text = aus + fehler;
+  return status;
+}
 
 }  // namespace fael::test

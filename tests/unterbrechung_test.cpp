@@ -35,7 +35,7 @@ std::unique_ptr<Verzeichnis> dezember(const std::function<void(Verzeichnis&)>& a
 // A run with a log in the directory: its status and the log's text. The log is removed again,
 // so that the files compare as without it.
 std::pair<int, std::string> lauf_mit_protokoll(Verzeichnis& v) {
-  const int status = lauf(v.p, {true, "/daten/lauf.log"});
+  const int status = lauf(v.p, {true, "/daten/lauf.log", {}});
   const Bytes& b = v.p.inhalt("/daten/lauf.log");
   std::string text(b.begin(), b.end());
   v.p.entferne("/daten/lauf.log");
@@ -47,7 +47,7 @@ void nach_der_loeschung_anhalten(Verzeichnis& v, const std::string& pfad) {
   bool geloescht = false;
   v.p.eingriff = [&](const Operation& o) {
     if (geloescht) return Eingriff{Eingriff::abbruch};
-    geloescht = o.op == Op::loeschen && o.pfad == pfad;
+    geloescht = geht_weg(o) && o.pfad == pfad;
     return Eingriff{};
   };
   EXPECT_THROW(lauf(v.p), Abbruch);
@@ -82,14 +82,14 @@ TEST(Unterbrechung, ZwischenDenLoeschungenZweierSchreibweisen) {
       int loeschungen = 0;
       v->p.eingriff = [&](const Operation& o) {
         const bool alt = o.pfad.find("202611") != std::string::npos;
-        return o.op == Op::loeschen && alt && ++loeschungen == halt ? Eingriff{Eingriff::abbruch}
-                                                                    : Eingriff{};
+        return geht_weg(o) && alt && ++loeschungen == halt ? Eingriff{Eingriff::abbruch}
+                                                           : Eingriff{};
       };
       EXPECT_THROW(lauf(v->p), Abbruch);
       v->p.eingriff = nullptr;
       ASSERT_TRUE(v->gibt(journalname));
       EXPECT_EQ(lauf(v->p), 0);
-      EXPECT_EQ(v->p.dateien(), richtig);
+      EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
     }
   }
 }
@@ -113,7 +113,8 @@ TEST(Unterbrechung, AbgeschnittenesJournalNachDemUebertrag) {
       nach_der_loeschung_anhalten(*v, halt);
     } else {
       v->p.eingriff = [](const Operation& o) {
-        return o.op == Op::loeschen ? Eingriff{Eingriff::abbruch} : Eingriff{};
+        return geht_weg(o) && !o.pfad.starts_with("/daten/VORREORG/") ? Eingriff{Eingriff::abbruch}
+                                                                      : Eingriff{};
       };
       EXPECT_THROW(lauf(v->p), Abbruch);
       v->p.eingriff = nullptr;
@@ -173,7 +174,7 @@ TEST(Unterbrechung, AbgeschnittenesJournalNachDemUebertrag) {
     EXPECT_THROW(lauf(v->p), Abbruch);
     v->p.eingriff = nullptr;
     EXPECT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), richtig);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
   }
 }
 
@@ -202,7 +203,7 @@ TEST(Unterbrechung, FortsetzungSchreibtNurWasFehlt) {
     ASSERT_GT(anfang, 0u);
     v->p.vorgaenge.clear();
     EXPECT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), richtig);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
     std::uint64_t geschrieben = 0;
     for (const Operation& o : v->p.vorgaenge) {
       if (o.op != Op::schreiben || o.pfad != "/daten/FL202612.DAT") continue;
@@ -262,7 +263,7 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   auto v = dezember(aufbau);
   int loeschungen = 0;
   v->p.eingriff = [&](const Operation& o) {
-    return o.op == Op::loeschen && o.pfad.find("/FL2026") != std::string::npos && ++loeschungen == 2
+    return geht_weg(o) && o.pfad.find("/FL2026") != std::string::npos && ++loeschungen == 2
                ? Eingriff{Eingriff::abbruch}
                : Eingriff{};
   };
@@ -274,7 +275,7 @@ TEST(Unterbrechung, EineAltdateiDesJournalsFehlt) {
   EXPECT_NE(log.find("2 vergangene Dateien gelöscht, 1 geschlossener Satz entfiel mit ihnen."),
             std::string::npos)
       << log;
-  EXPECT_EQ(v->p.dateien(), richtig);
+  EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
 }
 
 // Stopped after its past file's deletion, the next run finishes a carry-over whose target
@@ -309,7 +310,7 @@ TEST(Unterbrechung, NachDerLoeschungEinZielOhneDieUeblicheForm) {
     auto v = dezember(aufbau);
     nach_der_loeschung_anhalten(*v, "/daten/fl202611.dat");
     EXPECT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), richtig);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
   }
 }
 
@@ -355,7 +356,7 @@ TEST(Unterbrechung, NurGeschlosseneInEineHeutigeDateiMitNullbytes) {
       v->p.eingriff = nullptr;
       if (!angehalten) break;
       EXPECT_EQ(lauf(v->p), 0);
-      EXPECT_TRUE(gleiche_dateien(v->p.dateien(), richtig));
+      EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
     }
   }
 }
@@ -455,7 +456,7 @@ TEST(Unterbrechung, NullbytesStattDerSaetzeEinesAnhaengens) {
     const Dateien richtig = ungestoert(f.vorher);
     auto v = dezember(f.danach);
     EXPECT_EQ(lauf(v->p), 0);
-    EXPECT_EQ(v->p.dateien(), richtig);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), richtig));
   }
 }
 

@@ -195,6 +195,31 @@ TEST_F(Win32PlattformTest, ArbeitsverzeichnisMitLaufwerkOhneTrennerAmEnde) {
   }
 }
 
+// The kept folder of an undo: made once, taken as it is when it is there, refused where the
+// name is a file; files go into it and back, replacing the file of that name.
+TEST_F(Win32PlattformTest, OrdnerAnlegenUndDateienHineinUndZurueck) {
+  EXPECT_TRUE(plattform_.ordner_anlegen(pfad("VORREORG")));
+  EXPECT_FALSE(plattform_.ordner_anlegen(pfad("VORREORG")));
+  EXPECT_FALSE(plattform_.ordner_anlegen(pfad("vorreorg"))) << "the same, in any case";
+  datei("DATEI");
+  EXPECT_EQ(code_von([&] { plattform_.ordner_anlegen(pfad("DATEI")); }), 75);
+  EXPECT_EQ(code_von([&] { plattform_.ordner_anlegen(pfad("fehlt\\VORREORG")); }), 76);
+
+  datei("FL200305.DAT", "alt");
+  plattform_.umbenennen(pfad("FL200305.DAT"), pfad("VORREORG\\00010001.ALT"));
+  EXPECT_FALSE(fs::exists(dir_ / "FL200305.DAT"));
+  datei("FL200305.DAT", "neu");
+  // Back into the directory the run holds locked, as an undo moves it.
+  ASSERT_TRUE(plattform_.sperren(dir_.string()));
+  plattform_.umbenennen(pfad("VORREORG\\00010001.ALT"), pfad("FL200305.DAT"));
+  EXPECT_EQ(lies(dir_ / "FL200305.DAT"), "alt");
+  EXPECT_TRUE(plattform_.eintraege(pfad("VORREORG")).empty());
+  EXPECT_EQ(code_von([&] {
+              plattform_.umbenennen(pfad("VORREORG\\00010001.ALT"), pfad("FL200305.DAT"));
+            }),
+            53);
+}
+
 // Another program that holds a file: without sharing it, the file cannot be opened; while it
 // has it open, it cannot be deleted. Both are 70, as on the PC.
 TEST_F(Win32PlattformTest, DateiEinesAnderenProgramms) {

@@ -45,7 +45,8 @@ cd "$(dirname "$0")/.." || exit 2
 # name | file | line as it stands | line as the fault has it. "\n" in the lines stands for a
 # line break, so that a fault may also swap two lines. Left out as no test can tell them apart
 # from the program (under the lock a name just read from the directory is there as spelled):
-# opening the past files by any spelling in the survey and in the carry-over.
+# opening the past files by any spelling in the survey and in the carry-over; the order of an
+# undo's steps (each is on a file of its own, and an interrupted undo is done again in full).
 read -r -d '' fehler <<'TABELLE'
 doppelt-nicht-ganz|src/reorg/erzeugung.cpp|return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)|return wert >= 1 && wert <= hoechste_satznr
 doppelt-nie|src/reorg/erzeugung.cpp|if (vorhanden.enthaelt(e.satznr)) continue;|
@@ -111,7 +112,7 @@ sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n  
 sperrdatei-von-der-vorschau-angelegt|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  if (auto echt = echt_.neu_anlegen(pfad)) return echt;\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
 sshfs-verweigerung-kein-name|src/platform/posix/posix_plattform.cpp|    const bool verweigert = fehler == EACCES \|\| fehler == EPERM;|    const bool verweigert = false;
 eigentum-ohne-vorbild|src/files/datenverzeichnis.h|    return plattform_.oeffnen(pfad_zu(name), anlegen, s, anlegen ? vorbild() : std::string());|    return plattform_.oeffnen(pfad_zu(name), anlegen, s);
-eigentum-nie|src/platform/posix/eigentum.cpp|  if (vorbild.empty()) return;|  return;
+eigentum-nie|src/platform/posix/eigentum.cpp|  if (vorbild.empty()) return;\n  try {\n    uebergeben(fd, pfad, vorbild);\n  } catch (const Fehler&) {\n    ::unlink|  return;\n  try {\n    uebergeben(fd, pfad, vorbild);\n  } catch (const Fehler&) {\n    ::unlink
 eigentum-umask|src/platform/posix/eigentum.cpp|  if ((neu.st_mode & 07777) != modus && ::fchmod(fd, modus) != 0) {|  if (false) {
 eigentum-gruppe-des-benutzers|src/platform/posix/eigentum.cpp|    if (neu.st_gid != muster.st_gid && ::fchown(fd, static_cast<uid_t>(-1), muster.st_gid) != 0) {|    if (false) {
 eigentum-schreibgeschuetzt-vererbt|src/platform/posix/eigentum.cpp|  if ((modus & 0222) == 0) modus \|= S_IWUSR;|
@@ -172,6 +173,24 @@ hauptmenue-bericht-zweimal|src/frame/lauf.cpp|    bericht.gegeben();|
 journal-verschwunden-nicht-erkannt|src/reorg/uebertrag.cpp|  if (!datei) return;\n  datei->sichern();|  datei->sichern();
 fortsetzung-vorgefundene-als-uebertragen|src/reorg/uebertrag.cpp|          geschrieben && (e.wert + faellaenge <= geschrieben->von \|\| e.wert >= geschrieben->bis);|          false;
 vorschau-gebliebene-verschwiegen|src/frame/vorschau.cpp|  schritte.geblieben_zaehlen();|
+ruecknahme-block-nicht-gesichert|src/reorg/aufzeichnung.cpp|  d->schreiben(bisher, schreiber_->block(zeilen));\n  d->sichern();|  d->schreiben(bisher, schreiber_->block(zeilen));
+ruecknahme-neues-buch-nicht-gesichert|src/reorg/aufzeichnung.cpp|    neu->sichern();|
+ruecknahme-ordner-nicht-vor-daten-gesichert|src/reorg/aufzeichnung.cpp|  if (ordner_offen_) p_.verzeichnis_sichern(dv_.pfad_zu(ordner_));|
+ruecknahme-ordner-nicht-ins-verzeichnis-gesichert|src/reorg/aufzeichnung.cpp|    p_.ordner_anlegen(dv_.pfad_zu(ordner), dv_.vorbild());\n    p_.verzeichnis_sichern(dv_.pfad_zu(""));|    p_.ordner_anlegen(dv_.pfad_zu(ordner), dv_.vorbild());
+ruecknahme-ende-vor-den-daten|src/reorg/aufzeichnung.cpp|    vor_dem_sichern();\n    p_.verzeichnis_sichern(dv_.pfad_zu(""));\n  }|    vor_dem_sichern();\n  }
+ruecknahme-geloescht-statt-aufbewahrt|src/reorg/aufzeichnung.cpp|  p_.umbenennen(dv_.pfad_zu(wie_da), im_ordner(it->second.aufbewahrt));|  p_.loeschen(dv_.pfad_zu(wie_da), Schreibweise::genau);
+ruecknahme-fortsetzung-ungesichert|src/reorg/aufzeichnung.cpp|    if (auto d = p_.oeffnen(im_ordner(buchdatei_), false)) d->sichern();|
+ruecknahme-fremde-bytes-ungesichert|src/reorg/aufzeichnung.cpp|      if (!geaendert_.count(name)) d->sichern();|
+ruecknahme-nie-fortgesetzt|src/reorg/aufzeichnung.cpp|  if (g.zustand == GelesenesBuch::gueltig && g.buch.stand == Ruecknahmebuch::offen) {|  if (false) {
+ruecknahme-archiv-nicht-gesichert|src/reorg/aufzeichnung.cpp|  if (archiv_offen_) p_.verzeichnis_sichern(art_.archiv);|
+ruecknahme-archivkopie-nicht-gesichert|src/reorg/aufzeichnung.cpp|  kopie->sichern();|
+ruecknahme-lauf-trotz-begonnener|src/reorg/aufzeichnung.cpp|  if (v.buch.zustand == GelesenesBuch::gueltig && v.buch.buch.stand == Ruecknahmebuch::begonnen)|  if (false)
+ruecknahme-ohne-beginn|src/reorg/ruecknahme.cpp|    if (!fortgesetzt) anhaengen(zeile("ruecknahme", jetzt_text(p_)));|
+ruecknahme-zurueck-nicht-gesichert|src/reorg/ruecknahme.cpp|      p_.verzeichnis_sichern(dv_.pfad_zu(""));\n      p_.verzeichnis_sichern(dv_.pfad_zu(vorhanden_.ordner));|      p_.verzeichnis_sichern(dv_.pfad_zu(vorhanden_.ordner));
+ruecknahme-rest-nicht-zurueck|src/reorg/ruecknahme.cpp|      d->schreiben(e.ab, e.rest);|
+ruecknahme-nullen-nicht-zurueck|src/reorg/ruecknahme.cpp|      if (e.nullen > 0) d->kuerzen(e.laenge);|
+ruecknahme-summen-ungeprueft|src/reorg/ruecknahme.cpp|      if (laenge != n.laenge \|\| summe(*d, 0, ab) != n.vorn \|\| summe(*d, ab, laenge) != n.hinten)|      if (laenge != n.laenge)
+ruecknahme-neue-datei-hingenommen|src/reorg/ruecknahme.cpp|      if (!damals.count(n)) fehler_.push_back(n + " ist hinzugekommen");|
 TABELLE
 
 gewaehlt() {

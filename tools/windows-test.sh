@@ -73,6 +73,7 @@ for datei in "$vergleich/linux"/*.DAT; do
     { echo "windows-test.sh: faelbeispiel.exe schreibt andere Beispieldaten" >&2; exit 1; }
 done
 
+cp -r -- "$vergleich/linux" "$vergleich/vorher"
 status=0
 (cd "$vergleich/linux" && timeout 120 "$linux/faelreorg" > ../linux.txt 2>&1) || status=$?
 [ $status -eq 0 ] || { cat "$vergleich/linux.txt"; echo "faelreorg (Linux): Status $status" >&2; exit 1; }
@@ -174,6 +175,23 @@ batch "$vergleich/batch-schlecht" || status=$?
 grep -q "Reorganisation fehlgeschlagen, Code 75" "$vergleich/batch.txt" ||
   { echo "windows-test.sh: Batchdatei meldet den Fehler nicht" >&2; exit 1; }
 echo "Errorlevel 0 mit DOSBox-Aufruf, 75 ohne"
+echo "== Rücknahme: faelreorg.exe --undo unter Wine gegen faelreorg --undo unter Linux"
+# Both directories back to the sample as it was before the run, byte for byte.
+(cd "$vergleich/linux" && timeout 120 "$linux/faelreorg" --undo > ../linux-undo.txt 2>&1) ||
+  { cat "$vergleich/linux-undo.txt"; echo "faelreorg --undo (Linux) gescheitert" >&2; exit 1; }
+(cd "$vergleich/windows" && timeout 120 wine "$build/faelreorg.exe" --undo > ../windows-undo.txt 2>&1) ||
+  { cat "$vergleich/windows-undo.txt"; echo "faelreorg.exe --undo (Wine) gescheitert" >&2; exit 1; }
+for seite in linux windows; do
+  if ! diff <(dateien "$vergleich/vorher") <(dateien "$vergleich/$seite"); then
+    echo "windows-test.sh: nach --undo ($seite) andere Dateien als vor dem Lauf" >&2
+    exit 1
+  fi
+  for datei in "$vergleich/vorher"/*.DAT; do
+    cmp -- "$datei" "$vergleich/$seite/$(basename -- "$datei")" ||
+      { echo "windows-test.sh: --undo ($seite) gibt andere Bytes zurück" >&2; exit 1; }
+  done
+done
+echo "gleich: jede .DAT-Datei wie vor dem Lauf, unter Wine wie unter Linux"
 
 echo "== faelzeig.exe gegen faelzeig"
 # CSV byte for byte in both dialects (CRLF only in the spreadsheet's); the table apart from the

@@ -13,6 +13,17 @@ namespace fael {
 
 // The master file; it is also the model of every file the program creates in the directory.
 inline constexpr char stamname[] = "stam.DAT";
+// Sees every change of the data directory before it is made: the record an undo needs
+// (reorg/aufzeichnung.h). It opens, creates and deletes in the directory's place, by the same
+// names, and may turn a deletion into keeping the file aside.
+class Aenderungsaufsicht {
+ public:
+  virtual ~Aenderungsaufsicht() = default;
+  virtual std::unique_ptr<Datei> oeffnen(const std::string& name, bool anlegen, Schreibweise s) = 0;
+  virtual void loeschen(const std::string& name, Schreibweise s) = 0;
+  // Before the directory's creations and deletions are made durable.
+  virtual void vor_dem_sichern() = 0;
+};
 
 class Datenverzeichnis {
  public:
@@ -32,6 +43,7 @@ class Datenverzeichnis {
   // next run could not write (see Plattform::oeffnen).
   std::unique_ptr<Datei> oeffnen(std::string_view name, bool anlegen,
                                  Schreibweise s = Schreibweise::beliebig) {
+    if (aufsicht_) return aufsicht_->oeffnen(std::string(name), anlegen, s);
     return plattform_.oeffnen(pfad_zu(name), anlegen, s, anlegen ? vorbild() : std::string());
   }
   // Only if there is no file of the name; nullptr when there is one.
@@ -39,22 +51,29 @@ class Datenverzeichnis {
     return plattform_.neu_anlegen(pfad_zu(name), vorbild());
   }
   void loeschen(std::string_view name, Schreibweise s = Schreibweise::beliebig) {
+    if (aufsicht_) return aufsicht_->loeschen(std::string(name), s);
     plattform_.loeschen(pfad_zu(name), s);
   }
   std::vector<std::string> eintraege() { return plattform_.eintraege(pfad_zu("")); }
-  void sichern() { plattform_.verzeichnis_sichern(pfad_zu("")); }
+  void sichern() {
+    if (aufsicht_) aufsicht_->vor_dem_sichern();
+    plattform_.verzeichnis_sichern(pfad_zu(""));
+  }
   // Exclusive for a reorganisation, shared for reading (see Plattform::sperren).
   bool sperren(bool geteilt = false, const std::function<void()>& wartet = {}) {
     return plattform_.sperren(pfad_zu(""), geteilt, wartet);
   }
   const std::string& pfad() const { return pfad_; }
   Plattform& plattform() { return plattform_; }
-
- private:
+  // From here on every change goes through a (nullptr: straight to the platform again).
+  void beaufsichtigen(Aenderungsaufsicht* a) { aufsicht_ = a; }
+  // The model whose owner, group and permissions a created file takes.
   std::string vorbild() const { return pfad_zu(stamname); }
 
+ private:
   Plattform& plattform_;
   std::string pfad_;
+  Aenderungsaufsicht* aufsicht_ = nullptr;
 };
 
 }  // namespace fael

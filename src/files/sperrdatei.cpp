@@ -144,7 +144,7 @@ std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
       uebernommen = verlassen_text(inhaber);
       if (!nehmen) return uebernommen;
       try {
-        dv_.loeschen(sperrname);
+        dv_.plattform().loeschen(dv_.pfad_zu(sperrname));
       } catch (const Fehler& f) {
         if (f.code() != code::nicht_gefunden) throw;  // another run took it over first
       }
@@ -167,7 +167,8 @@ std::string Sperrdatei::abwarten(const Sperrwarten& w) { return warten(w, false)
 
 void Sperrdatei::freigeben() {
   if (!gehalten_) return;
-  dv_.loeschen(sperrname, Schreibweise::genau);
+  // Straight to the platform: the lock file is no data file, an undo keeps nothing of it.
+  dv_.plattform().loeschen(dv_.pfad_zu(sperrname), Schreibweise::genau);
   gehalten_ = false;
   // So that a power loss right after the run does not bring it back for other workstations.
   dv_.sichern();

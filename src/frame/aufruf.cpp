@@ -16,16 +16,22 @@ namespace fael {
 const char* const aufrufzeile =
     "Aufruf: faelreorg [--no-menu] [--log=DATEI [--log-max=GRÖSSE]]\n"
     "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
+    "                  [--archive=VERZEICHNIS]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
     "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
+    "        faelreorg --undo [--dry-run [--format=tabelle|csv|excel]]\n"
+    "                  [--wait=SEKUNDEN]\n"
     "        faelreorg --check [--wait=SEKUNDEN]\n"
     "        faelreorg -h|--help | -V|--version\n";
 
 const char* const hilfetext =
     "Aufruf: faelreorg [--no-menu] [--log=DATEI [--log-max=GRÖSSE]]\n"
     "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
+    "                  [--archive=VERZEICHNIS]\n"
     "        faelreorg --dry-run [--format=tabelle|csv|excel] [--no-menu]\n"
     "                  [--wait=SEKUNDEN] [--confirm-date=TT.MM.JJJJ]\n"
+    "        faelreorg --undo [--dry-run [--format=tabelle|csv|excel]]\n"
+    "                  [--wait=SEKUNDEN]\n"
     "        faelreorg --check [--wait=SEKUNDEN]\n"
     "        faelreorg -h|--help | -V|--version\n"
     "\n"
@@ -45,7 +51,15 @@ const char* const hilfetext =
     "  --confirm-date=TT.MM.JJJJ\n"
     "                  bestätigt das heutige Datum, wo es dem Verzeichnis\n"
     "                  widerspricht (Code 91); gilt nur an diesem Tag\n"
-    "  --dry-run       zeigt Schritt für Schritt, was der Lauf täte, ändert nichts\n"
+    "  --archive=VERZEICHNIS\n"
+    "                  jede gelöschte Datei eines vergangenen Monats dort auf Dauer\n"
+    "                  aufheben (Name mit Zeitpunkt des Laufs und Nummer davor)\n"
+    "  --undo          nimmt den letzten Lauf zurück, der etwas änderte: jede Datei\n"
+    "                  erhält ihre Bytes von vor dem Lauf, gelöschte kommen aus\n"
+    "                  VORREORG zurück; nur, wenn seitdem nichts an den Dateien\n"
+    "                  geändert wurde\n"
+    "  --dry-run       zeigt Schritt für Schritt, was der Lauf (mit --undo: die\n"
+    "                  Rücknahme) täte, und verändert nichts\n"
     "  --format=csv    die Vorschau als CSV (RFC 4180) für Skripte; --format=excel\n"
     "                  als CSV mit Semikolon für eine Tabellenkalkulation;\n"
     "                  --format=tabelle ist der Normalfall\n"
@@ -82,6 +96,14 @@ const char* const hilfetext =
     "      verändert\n"
     "  91  das heutige Datum widerspricht dem Verzeichnis (Uhr falsch gestellt?); es\n"
     "      wurde nichts verändert\n"
+    "  94  --undo: kein Lauf, der sich zurücknehmen ließe (keiner aufgezeichnet\n"
+    "      oder schon zurückgenommen)\n"
+    "  95  --undo: eine Datei ist nicht mehr so, wie der Lauf sie hinterließ (die\n"
+    "      Meldung nennt sie); es wurde nichts verändert\n"
+    "  96  eine Rücknahme wurde unterbrochen: erst faelreorg --undo sie abschließen\n"
+    "      lassen\n"
+    "  97  die Aufzeichnung VORREORG/LAUF.TXT für --undo ist beschädigt; es wurde\n"
+    "      nichts verändert\n"
     "  99  anderer Fehler des Betriebssystems\n"
     "Die Vorschau endet mit dem Status, mit dem der Lauf enden würde.\n"
     "Siehe faelreorg(1).\n";
@@ -126,6 +148,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   std::set<std::string> gesehen;
   bool dry_run = false, check = false, format = false, log = false, logmax = false, hilfe = false,
        version = false;
+  bool undo = false, archiv = false;
   const auto falsch = [&](std::string text) {
     Aufruf f;
     f.art = Aufruf::falsch;
@@ -151,7 +174,7 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
     const std::string name = arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
     if (!gesehen.insert(name).second) return falsch(name + " zweimal angegeben");
     const bool braucht_wert = name == "--format" || name == "--log" || name == "--log-max" ||
-                              name == "--confirm-date" || name == "--wait";
+                              name == "--confirm-date" || name == "--wait" || name == "--archive";
     if (mit_wert && !braucht_wert) return falsch(name + " nimmt keinen Wert");
     if (braucht_wert && !mit_wert) {
       if (i + 1 >= argumente.size()) return falsch(name + " braucht einen Wert");
@@ -165,6 +188,12 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
       dry_run = true;
     } else if (name == "--check") {
       check = true;
+    } else if (name == "--undo") {
+      undo = true;
+    } else if (name == "--archive") {
+      archiv = true;
+      if (wert.empty()) return falsch("--archive braucht ein Verzeichnis");
+      a.archiv = wert;
     } else if (name == "--no-menu") {
       a.hauptmenue = false;
     } else if (name == "--format") {
@@ -214,14 +243,24 @@ Aufruf aufruf_lesen(const std::vector<std::string>& argumente) {
   if (hilfe) return a.art = Aufruf::hilfe, a;
   if (version) return a.art = Aufruf::version, a;
   if (dry_run && check) return falsch("--dry-run und --check schließen einander aus");
+  if (undo && check) return falsch("--undo und --check schließen einander aus");
   if (format && !dry_run) return falsch("--format gilt nur mit --dry-run");
-  if (log && (dry_run || check))
-    return falsch("--log gilt nur für den Lauf selbst, nicht mit --dry-run oder --check");
+  if (log && (dry_run || check || undo))
+    return falsch("--log gilt nur für den Lauf selbst, nicht mit --dry-run, --check oder --undo");
   if (logmax && !log) return falsch("--log-max gilt nur mit --log");
+  if (archiv && (dry_run || check || undo))
+    return falsch(
+        "--archive gilt nur für den Lauf selbst, nicht mit --dry-run, --check oder --undo");
   if (check && !a.hauptmenue) return falsch("--no-menu gilt nicht mit --check");
+  if (undo && !a.hauptmenue) return falsch("--no-menu gilt nicht mit --undo");
   if (check && a.datum_bestaetigt)
     return falsch("--confirm-date gilt nicht mit --check, das jeden Widerspruch nennt");
-  a.art = dry_run ? Aufruf::vorschau : check ? Aufruf::pruefung : Aufruf::lauf;
+  if (undo && a.datum_bestaetigt) return falsch("--confirm-date gilt nicht mit --undo");
+  a.nur_zeigen = dry_run;
+  a.art = undo      ? Aufruf::ruecknahme
+          : dry_run ? Aufruf::vorschau
+          : check   ? Aufruf::pruefung
+                    : Aufruf::lauf;
   return a;
 }
 

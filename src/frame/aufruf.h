@@ -11,13 +11,15 @@
 namespace fael {
 
 struct Aufruf {
-  enum Art { lauf, vorschau, pruefung, hilfe, version, falsch } art = lauf;
+  enum Art { lauf, vorschau, pruefung, ruecknahme, hilfe, version, falsch } art = lauf;
   Vorschauformat format = Vorschauformat::tabelle;
   bool hauptmenue = true;
+  bool nur_zeigen = false;  // with ruecknahme: only show it (--dry-run)
   std::string logdatei;
   std::optional<Datum> datum_bestaetigt;  // --confirm-date=TT.MM.JJJJ
   std::uint64_t loggrenze = 1 << 20;      // --log-max
   int wartezeit = standard_wartezeit;     // seconds, for another workstation's lock file
+  std::string archiv;                     // --archive
   std::string fehler;                     // for falsch: what is wrong, in German
 };
 

@@ -23,7 +23,11 @@ namespace fael {
 
 namespace {
 
-void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht) {
+void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht,
+                const Aufbewahrung& aufbewahrung) {
+  // An undo begun and not finished, or a damaged record of the last run, refuses here.
+  Aufzeichnung ruecknahme(dv, aufbewahrung,
+                          [&](const std::string& g) { bericht.keine_ruecknahme(g); });
   const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
   // Before anything is changed, also the journal of a stopped run.
   datum_abgleichen(dv, fenster, k.heute, k.datum_bestaetigt, bericht);
@@ -34,13 +38,19 @@ void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht) {
   wiederherstellen(dv, fenster.jetztmon, bericht);
 
   bericht.abschnitt(Abschnitt::planung);
+  ruecknahme.vor_der_stammdatei();
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
-  erzeuge(dv, stam, plane(stam, fenster, bericht), bericht);
+  const Plan plan = plane(stam, fenster, bericht);
+  ruecknahme.vor_der_planung(plan);
+  erzeuge(dv, stam, plan, bericht);
 
   bericht.abschnitt(Abschnitt::erhebung);
+  ruecknahme.vor_der_erhebung(fenster.jetztmon);
   const std::vector<std::string> alt = erhebe(dv, fenster.jetztmon, bericht);
   bericht.abschnitt(Abschnitt::uebertrag);
+  ruecknahme.vor_dem_uebertrag(faelname(fenster.jetztmon));
   uebertrage(dv, faelname(fenster.jetztmon), alt, bericht);
+  ruecknahme.abschliessen();
 }
 
 // On the way to the error screen: the run holds the directory no longer. Should the removal
@@ -56,17 +66,19 @@ void freigeben_nach_fehler(Sperrdatei& sperre) {
 }  // namespace
 
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet, int wartezeit) {
+                    const std::function<void()>& wartet, int wartezeit,
+                    const Aufbewahrung& aufbewahrung) {
   Datenverzeichnis dv(plattform, k.pfad);
   // Two workstations starting the menu over one shared directory run one after the other: the
   // lock on the directory keeps out the runs its file system's locks reach, the lock file those
   // of other workstations it does not reach (a share without a lock daemon).
   dv.sperren(false, wartet);
+  aufbewahrung_sichern(dv);
   Sperrdatei sperre(dv);
   const std::string uebernommen = sperre.nehmen({wartet, wartezeit});
   if (!uebernommen.empty()) bericht.sperre_uebernommen(uebernommen);
   try {
-    ausfuehren(dv, k, bericht);
+    ausfuehren(dv, k, bericht, aufbewahrung);
   } catch (const Fehler&) {
     freigeben_nach_fehler(sperre);
     throw;
@@ -131,8 +143,8 @@ int lauf(Plattform& plattform, const Laufoptionen& optionen) {
     Laufkontext k = laufkontext(pfad, plattform.heute());
     k.datum_bestaetigt = optionen.datum_bestaetigt;
     banner(b, verzeichnis);
-    reorganisieren(
-        plattform, k, bericht, [&] { wartemeldung(b); }, optionen.wartezeit);
+    reorganisieren(plattform, k, bericht, [&] { wartemeldung(b); }, optionen.wartezeit,
+                   {true, optionen.archiv});
     if (!optionen.hauptmenue) {
       schlussbild(b);
       bericht.ende(0, {}, true);

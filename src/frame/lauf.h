@@ -7,6 +7,7 @@
 #include "files/sperrdatei.h"
 #include "frame/laufkontext.h"
 #include "platform/plattform.h"
+#include "reorg/aufzeichnung.h"
 #include "reorg/bericht.h"
 
 namespace fael {
@@ -15,10 +16,12 @@ inline constexpr char hauptmenue[] = "qtamain.pbc";
 
 // The reorganisation of the directory: the journal of a stopped run first, then planning,
 // survey and carry-over, each step told to bericht as it happens. The run and the preview
-// both do exactly this. wartet is called when another run holds the directory; wartezeit is
-// how long a lock file of another workstation is waited for (see Sperrdatei).
+// both do exactly this; the run keeps, besides, what an undo needs (aufbewahrung). wartet is
+// called when another run holds the directory; wartezeit is how long a lock file of another
+// workstation is waited for (see Sperrdatei).
 void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht,
-                    const std::function<void()>& wartet = {}, int wartezeit = standard_wartezeit);
+                    const std::function<void()>& wartet = {}, int wartezeit = standard_wartezeit,
+                    const Aufbewahrung& aufbewahrung = {});
 
 struct Laufoptionen {
   bool hauptmenue = true;         // false: end after the work, without the hand-over
@@ -27,6 +30,7 @@ struct Laufoptionen {
   // The log's bound in bytes: past it, it becomes logdatei.1; 0 never (logrotate's turn).
   std::uint64_t loggrenze = 1 << 20;
   int wartezeit = standard_wartezeit;  // seconds, for another workstation's lock file
+  std::string archiv{};  // where every removed past file is kept for good, "" for nowhere
 };
 
 // Returns the exit status: 0 after the work without the main menu, or when the hand-over

@@ -61,6 +61,8 @@ void Laufbericht::zaehlungen(std::string& t) const {
          " nicht zu Ende gebracht" + (saetze.empty() ? "" : " (" + saetze + ")") + ".\n";
   if (ohne_daten_) t += "  " + std::string(ohne_daten_hinweis) + "\n";
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt; es wurde nichts geplant.\n";
+  if (!ohne_ruecknahme_.empty())
+    t += "  Dieser Lauf kann nicht zurückgenommen werden: " + ohne_ruecknahme_ + ".\n";
   for (const auto& [kopie, original] : kopien_)
     t += "  " + kopie + " ist eine Kopie von " + original +
          " (dieselben Bytes): einmal übertragen, die Kopie gelöscht.\n";

@@ -30,6 +30,7 @@ class Laufbericht final : public Bericht {
     fortsetzung_ = a == Abschnitt::fortsetzung;
   }
   void sperre_uebernommen(const std::string& was) override { sperre_uebernommen_ = was; }
+  void keine_ruecknahme(const std::string& grund) override { ohne_ruecknahme_ = grund; }
   void journal_verworfen() override { journal_verworfen_ = true; }
   void journal_fortgesetzt(const std::string& ziel, const std::vector<std::string>&) override {
     fortsetzungsziel_ = ziel;
@@ -91,6 +92,7 @@ class Laufbericht final : public Bericht {
   std::vector<std::pair<std::string, std::string>> kopien_;  // copy, the file it copies
   bool fortsetzung_fertig_ = false;  // the journal's carry-over was finished
   std::string fortsetzungsziel_;
+  std::string ohne_ruecknahme_;  // why this run cannot be taken back
   std::uint64_t fortgesetzt_ = 0, vorgefunden_ = 0;
   std::vector<std::pair<std::string, std::uint64_t>> neu_;          // per file, in run order
   std::vector<std::pair<std::string, std::uint64_t>> uebertragen_;  // per target

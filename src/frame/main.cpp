@@ -9,6 +9,7 @@
 #include "frame/pruefung.h"
 #include "frame/texte.h"
 #include "frame/vorschau.h"
+#include "frame/zuruecknahme.h"
 #include "platform/system.h"
 #include "reorg/datumsabgleich.h"
 #include "version.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
                                          "Mehr mit: faelreorg --help\n");
       return 2;
     case fael::Aufruf::vorschau:
-    case fael::Aufruf::pruefung: {
+    case fael::Aufruf::pruefung:
+    case fael::Aufruf::ruecknahme: {
       std::string fehler;
       // Once, though the lock on the directory and the lock file may each be waited for; and
       // only to a person watching: a check from cron that found nothing mails nothing.
@@ -73,10 +75,13 @@ int main(int argc, char** argv) {
       };
       const int status =
           a.art == fael::Aufruf::vorschau
-              ? fael::vorschau(*plattform,
-                               {a.format, a.hauptmenue, wartet, a.datum_bestaetigt.has_value(),
-                                a.wartezeit},
-                               aus, fehler)
+              ? fael::vorschau(
+                    *plattform,
+                    {a.format, a.hauptmenue, wartet, a.datum_bestaetigt.has_value(), a.wartezeit},
+                    aus, fehler)
+          : a.art == fael::Aufruf::ruecknahme
+              ? fael::zuruecknahme(*plattform, {a.nur_zeigen, a.format, wartet, a.wartezeit}, aus,
+                                   fehler)
               : fael::pruefen(*plattform, aus, fehler, wartet, a.wartezeit);
       // A reader that went away (`| head`) is no failure worth a word.
       if (status == fael::ausgabe_fehlgeschlagen && fehler.empty())
@@ -85,14 +90,15 @@ int main(int argc, char** argv) {
         plattform->text_ausgeben(
             true, "faelreorg: " + (fehler.empty() ? "die Ausgabe schlug fehl" : fehler) + "\n");
       else if (!fehler.empty())
-        plattform->text_ausgeben(
-            true, fael::fehlerzeile(status, verzeichnis(*plattform),
-                                    fehler + ". " + fael::ratschlag(status, false)));
+        plattform->text_ausgeben(true,
+                                 fael::fehlerzeile(status, verzeichnis(*plattform),
+                                                   fehler + ". " + fael::ratschlag(status, false)));
       return status;
     }
     case fael::Aufruf::lauf:
       break;
   }
-  plattform->beenden(fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value(),
-                                               a.loggrenze, a.wartezeit}));
+  plattform->beenden(
+      fael::lauf(*plattform, {a.hauptmenue, a.logdatei, a.datum_bestaetigt.has_value(), a.loggrenze,
+                              a.wartezeit, a.archiv}));
 }

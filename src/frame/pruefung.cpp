@@ -20,6 +20,7 @@
 #include "reorg/journal.h"
 #include "reorg/kopien.h"
 #include "reorg/planung.h"
+#include "reorg/ruecknahme.h"
 #include "reorg/uebertrag.h"
 
 namespace fael {
@@ -114,6 +115,33 @@ class Folgebefunde final : public Bericht {
  private:
   Befunde& b_;
 };
+
+// What an undo would restore, counted as the preview of it finds it.
+class Ruecknahmebefund final : public Ruecknahmebericht {
+ public:
+  std::string welcher;
+  std::uint64_t zu_entfernen = 0, zu_holen = 0, zu_setzen = 0;
+  void lauf(const Ruecknahmebuch& b, bool) override { welcher = als_anzeige(b.beginn); }
+  void entfernt(const std::string&) override { ++zu_entfernen; }
+  void zurueckgeholt(const std::string&, const std::string&) override { ++zu_holen; }
+  void zurueckgesetzt(const std::string&, std::uint64_t, std::uint64_t) override { ++zu_setzen; }
+};
+
+// Whether the last run can be taken back, and what that would restore: told beside the
+// findings, no finding of its own (an undo is there after every run).
+std::string ruecknahme_moeglich(Plattform& echt, const std::string& pfad) {
+  Datenverzeichnis dv(echt, pfad);
+  Ruecknahmebefund r;
+  try {
+    zuruecknehmen(dv, r, true);
+  } catch (const Fehler& f) {
+    return "Rücknahme: faelreorg --undo endet mit Code " + std::to_string(f.code()) + ": " +
+           f.what() + ".";
+  }
+  return "Rücknahme: faelreorg --undo nähme den Lauf vom " + r.welcher + " zurück (" +
+         anzahl(r.zu_entfernen, "Datei", "Dateien") + " entfernt, " + std::to_string(r.zu_holen) +
+         " zurückgeholt, " + std::to_string(r.zu_setzen) + " zurückgesetzt).";
+}
 
 }  // namespace
 
@@ -247,9 +275,15 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     fehler = zwischendatei_fehlt(f);
     return ausgabe_fehlgeschlagen;
   }
+  if (b.zeilen.empty()) return 0;
+  try {
+    b.zeilen.push_back(ruecknahme_moeglich(echt, echt.arbeitsverzeichnis()));
+  } catch (const Fehler&) {
+    // The directory could be read a moment ago; the findings stand without it.
+  }
   for (const std::string& z : b.zeilen)
     if (!schreibe(z + "\n")) return ausgabe_fehlgeschlagen;
-  return b.zeilen.empty() ? 0 : etwas_gefunden;
+  return etwas_gefunden;
 }
 
 }  // namespace fael

@@ -76,6 +76,22 @@ std::string ratschlag(int code, bool beim_hauptmenue) {
             "Nichts wurde geändert. Die Uhr des Rechners stellen, dann erneut starten; nur wenn "
             "das Datum doch stimmt, es wie genannt bestätigen.";
         break;
+      case code::nichts_zurueckzunehmen:
+        was = "Nichts wurde geändert; es gibt keinen Lauf, der zurückzunehmen wäre.";
+        break;
+      case code::seit_dem_lauf_veraendert:
+        was =
+            "Nichts wurde geändert. Was seit dem Lauf geschah (das Hauptmenü, eine Kopie), "
+            "nähme die Rücknahme mit; die genannte Datei zuerst ansehen.";
+        break;
+      case code::ruecknahme_unterbrochen:
+        was = "Erst faelreorg --undo die Rücknahme abschließen lassen, dann erneut starten.";
+        break;
+      case code::ruecknahmebuch_beschaedigt:
+        was =
+            "Nichts wurde geändert. VORREORG/LAUF.TXT ist beschädigt; wie damit verfahren "
+            "werden kann, sagt das Handbuch.";
+        break;
       default:
         was = "Die Ursache nach der Meldung beheben, dann erneut starten.";
         break;

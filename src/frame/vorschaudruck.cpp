@@ -57,10 +57,28 @@ class TabellenDruck final : public Vorschaudruck {
     aus(umbrochen("Vorschau für " + std::string(verzeichnis) + " – es wird nichts verändert."));
   }
 
+  void anfang_ruecknahme(std::string_view verzeichnis) override {
+    aus("Vorschau der Rücknahme für " + std::string(verzeichnis) +
+        " – es wird nichts verändert.\n");
+  }
+
   void zeile(const Vorschauzeile& z) override {
     switch (z.aktion) {
       case Aktion::sperre_uebernommen:
         absatz("Übernommen würde die Sperrdatei " + z.hinweis + ".");
+        break;
+      case Aktion::ruecknahme_lauf:
+        absatz("Zurückgenommen wird der Lauf vom " + z.hinweis + ".");
+        break;
+      case Aktion::entfernt:
+      case Aktion::zurueckgeholt:
+      case Aktion::zurueckgesetzt:
+        abschnitt("Dateien", "  " + bis("Datei", 12) + "  was geschieht\n");
+        aus("  " + bis(z.datei, 12) + "  " +
+            (z.aktion == Aktion::entfernt        ? std::string("wird entfernt (vom Lauf angelegt)")
+             : z.aktion == Aktion::zurueckgeholt ? "wird aus " + z.quelle + " zurückgeholt"
+                                                 : "wird " + z.hinweis + " zurückgesetzt") +
+            "\n");
         break;
       case Aktion::journal_verworfen:
         absatz(std::string("Das Journal ") + "faelreorg.jrn" +
@@ -126,6 +144,15 @@ class TabellenDruck final : public Vorschaudruck {
   }
 
   void ende(const Vorschausumme& s) override {
+    if (s.ruecknahme) {
+      aus("\nSumme: " + anzahl(s.entfernt, "Datei", "Dateien") + " entfernt, " +
+          std::to_string(s.zurueckgeholt) + " zurückgeholt, " + std::to_string(s.zurueckgesetzt) +
+          " zurückgesetzt.\n");
+      if (s.status != 0)
+        aus("Die Rücknahme würde mit Code " + std::to_string(s.status) + " enden: " + s.fehler +
+            "\n");
+      return;
+    }
     std::string summe =
         "\nSumme: " + anzahl(s.neu, "neuer Satz", "neue Sätze") + ", " +
         anzahl(s.uebertragen, "Satz", "Sätze") + " übertragen, " +
@@ -188,6 +215,7 @@ class CsvDruck final : public Vorschaudruck {
     if (excel_) aus("\xef\xbb\xbf");  // the byte order mark tells a spreadsheet it is UTF-8
     reihe({"aktion", "datei", "quelle", "stanr", "name", "intervall", "faellig", "hinweis"});
   }
+  void anfang_ruecknahme(std::string_view verzeichnis) override { anfang(verzeichnis, {}); }
 
   void zeile(const Vorschauzeile& z) override {
     static constexpr const char* woerter[] = {
@@ -195,7 +223,8 @@ class CsvDruck final : public Vorschaudruck {
         "stam_anlegen",       "nicht_planbar",     "neu",
         "loeschen",           "uebertragen",       "entfaellt",
         "rest_entfaellt",     "loeschen",          "kopie_loeschen",
-        "schon_uebertragen"};
+        "schon_uebertragen",  "ruecknahme",        "entfernen",
+        "zurueckholen",       "zuruecksetzen"};
     std::string_view hinweis = z.hinweis;
     std::string mit_journal;
     if (z.aktion == Aktion::leer_geloescht) hinweis = "leer";

@@ -24,6 +24,11 @@ enum class Aktion {
   geloescht,            // a past file goes after its records were carried
   kopie_geloescht,      // a month file under a second spelling with the same bytes goes
   vorgefunden,          // an open record of an interrupted carry-over stands in today's file
+  // The preview of an undo:
+  ruecknahme_lauf,  // the run that is taken back (hinweis: when it ran)
+  entfernt,         // a file the run created is removed
+  zurueckgeholt,    // a file the run removed comes back (quelle: where it is kept)
+  zurueckgesetzt,   // a file the run appended to gets its bytes back (hinweis: lengths)
 };
 
 // Texts are UTF-8, ready to show; the due date as YYYYMMDD.
@@ -43,6 +48,8 @@ struct Vorschausumme {
   // Closed records shown as dropped whose files the run would not delete (it fails first),
   // and how many files those are.
   std::uint64_t geblieben = 0, geblieben_dateien = 0;
+  bool ruecknahme = false;  // the sum of an undo's preview: the three below
+  std::uint64_t entfernt = 0, zurueckgeholt = 0, zurueckgesetzt = 0;
   int status = 0;
   std::string fehler;  // what the run would end with
 };
@@ -54,6 +61,8 @@ class Vorschaudruck {
   virtual ~Vorschaudruck() = default;
   // The data directory and today's due-date file.
   virtual void anfang(std::string_view verzeichnis, std::string_view heute) = 0;
+  // The data directory, for the preview of an undo.
+  virtual void anfang_ruecknahme(std::string_view verzeichnis) = 0;
   virtual void zeile(const Vorschauzeile& z) = 0;
   virtual void ende(const Vorschausumme& s) = 0;
   // Writes out what is still held; true when all of the output was written.

@@ -20,9 +20,14 @@ inline constexpr int datentraeger = 72;        // medium error
 inline constexpr int zugriff_verweigert = 75;  // access denied
 inline constexpr int pfad_fehlt = 76;          // directory path does not exist
 // Codes of our own, outside the table above.
-inline constexpr int journal_widerspruch = 90;  // carry-over journal does not fit the files
-inline constexpr int datum_widerspruch = 91;    // today's date contradicts the directory
-inline constexpr int unbekannt = 99;            // any other operating-system failure
+inline constexpr int journal_widerspruch = 90;     // carry-over journal does not fit the files
+inline constexpr int datum_widerspruch = 91;       // today's date contradicts the directory
+inline constexpr int nichts_zurueckzunehmen = 94;  // --undo: no run to take back
+inline constexpr int seit_dem_lauf_veraendert =
+    95;  // --undo: a file is no longer as the run left it
+inline constexpr int ruecknahme_unterbrochen = 96;     // an undo was begun and not finished
+inline constexpr int ruecknahmebuch_beschaedigt = 97;  // the undo's record does not check out
+inline constexpr int unbekannt = 99;                   // any other operating-system failure
 }  // namespace code
 
 // A failed operation. Thrown by the platform and the record files, caught only by the

@@ -116,8 +116,14 @@ class Plattform {
   // The local date on which the file (named as spelled) was last written; nullopt when it is
   // missing or its system keeps no such time.
   virtual std::optional<Datum> geschrieben_am(const std::string& pfad) = 0;
-  // Gives a file another name, replacing a file of that name.
+  // Gives a file another name, replacing a file of that name; also into another directory of
+  // the same file system (a file kept aside in a folder of the data directory, and back).
   virtual void umbenennen(const std::string& alt, const std::string& neu) = 0;
+  // Makes a directory. One that is there already is taken as it is: true only when it was
+  // made. A name there that is no directory: 75. A new one takes owner, group and read and
+  // write permissions from the model as a file does (see oeffnen), and may be entered by whoever
+  // may read it.
+  virtual bool ordner_anlegen(const std::string& pfad, const std::string& vorbild = {}) = 0;
   // Makes creations and deletions in the directory durable.
   virtual void verzeichnis_sichern(const std::string& verzeichnis) = 0;
   // Holds a lock on the directory until the program ends: exclusive for a reorganisation,

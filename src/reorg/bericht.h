@@ -34,6 +34,8 @@ class Bericht {
   virtual void abschnitt(Abschnitt) {}
   // The lock file of a run that ended without removing it is taken over (what it named).
   virtual void sperre_uebernommen(const std::string& /*was*/) {}
+  // What an undo needs cannot be kept (why): the run goes on, and cannot be taken back.
+  virtual void keine_ruecknahme(const std::string& /*grund*/) {}
   // A journal left by a stopped run: torn while it was written (nothing of it had happened),
   // or complete, and its carry-over is finished first.
   virtual void journal_verworfen() {}

@@ -40,6 +40,8 @@ void uebergeben(int fd, const std::string& pfad, const std::string& vorbild) {
   if (::fstat(fd, &neu) != 0) throw systemfehler("anlegen", pfad, errno);
   const struct stat muster = vorbild_lesen(pfad, vorbild, neu);
   mode_t modus = muster.st_mode & 0666;
+  // A folder may be entered by whoever may read it.
+  if (S_ISDIR(neu.st_mode)) modus |= (modus & 0444) >> 2;
   // Without any write permission the file would be read-only for every run (the PC's attribute).
   if ((modus & 0222) == 0) modus |= S_IWUSR;
   if ((neu.st_uid != muster.st_uid || neu.st_gid != muster.st_gid) &&
@@ -69,6 +71,16 @@ void wie_vorbild(int fd, const std::string& pfad, const std::string& vorbild) {
     uebergeben(fd, pfad, vorbild);
   } catch (const Fehler&) {
     ::unlink(pfad.c_str());  // empty and just created: no file is better than a wrong one
+    throw;
+  }
+}
+
+void ordner_wie_vorbild(int fd, const std::string& pfad, const std::string& vorbild) {
+  if (vorbild.empty()) return;
+  try {
+    uebergeben(fd, pfad, vorbild);
+  } catch (const Fehler&) {
+    ::rmdir(pfad.c_str());
     throw;
   }
 }

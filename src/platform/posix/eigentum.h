@@ -11,5 +11,8 @@ namespace fael::posix {
 // is refused the owner; the file is then removed again, since a file its users could not
 // write is worse than none.
 void wie_vorbild(int fd, const std::string& pfad, const std::string& vorbild);
+// The same for a folder just created, open as fd, which may besides be entered by whoever may
+// read it; the folder is removed again where that fails.
+void ordner_wie_vorbild(int fd, const std::string& pfad, const std::string& vorbild);
 
 }  // namespace fael::posix

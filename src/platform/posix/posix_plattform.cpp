@@ -276,9 +276,43 @@ std::optional<Datum> PosixPlattform::geschrieben_am(const std::string& pfad) {
 void PosixPlattform::umbenennen(const std::string& alt, const std::string& neu) {
   if (::rename(alt.c_str(), neu.c_str()) == 0) return;
   const int fehler = errno;
+  // The file itself missing, in a directory that is there, is 53 as for a deletion.
+  struct stat st {};
+  if (fehler == ENOENT && ::lstat(alt.c_str(), &st) != 0 && errno == ENOENT &&
+      ::stat(verzeichnis_von(alt).c_str(), &st) == 0 &&
+      ::stat(verzeichnis_von(neu).c_str(), &st) == 0)
+    throw systemfehler(code::nicht_gefunden, "umbenennen", alt, ENOENT);
   // A target in the way (a directory, say) is what the message names.
   const bool ziel = fehler == EISDIR || fehler == ENOTEMPTY || fehler == EEXIST;
   throw systemfehler("umbenennen", ziel ? neu : alt, fehler);
+}
+
+bool PosixPlattform::ordner_anlegen(const std::string& pfad, const std::string& vorbild) {
+  if (::mkdir(pfad.c_str(), 0777) == 0) {
+    if (vorbild.empty()) return true;
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      const int fehler = errno;
+      ::rmdir(pfad.c_str());
+      throw systemfehler("anlegen", pfad, fehler);
+    }
+    try {
+      ordner_wie_vorbild(fd, pfad, vorbild);
+    } catch (const Fehler&) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    return true;
+  }
+  const int fehler = errno;
+  if (fehler != EEXIST) throw systemfehler("anlegen", pfad, fehler);
+  struct stat st {};
+  if (::lstat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  throw Fehler(code::zugriff_verweigert,
+               name_von(pfad) +
+                   " ist kein Verzeichnis, und ein Verzeichnis dieses Namens kann "
+                   "nicht angelegt werden");
 }
 
 std::unique_ptr<Datei> PosixPlattform::oeffnen(const std::string& pfad, bool anlegen,

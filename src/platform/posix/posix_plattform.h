@@ -34,6 +34,9 @@ class PosixPlattform final : public Plattform {
   void loeschen(const std::string& pfad, Schreibweise s = Schreibweise::beliebig) override;
   std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
+  // A symbolic link to a directory is no directory here: what is moved into it must stay on
+  // the data directory's file system.
+  bool ordner_anlegen(const std::string& pfad, const std::string& vorbild = {}) override;
   void verzeichnis_sichern(const std::string& verzeichnis) override;
   // flock on the directory itself; released when the process ends or is replaced. Where the
   // file system has no locks, the run goes on without one.

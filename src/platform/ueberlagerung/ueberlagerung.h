@@ -43,6 +43,10 @@ class Ueberlagerung final : public Plattform {
   void umbenennen(const std::string& alt, const std::string&) override {
     throw Fehler(code::unbekannt, "umbenennen in der Vorschau: " + alt);
   }
+  // The run's keeping for an undo is left out of the preview and the check.
+  bool ordner_anlegen(const std::string& pfad, const std::string& = {}) override {
+    throw Fehler(code::unbekannt, "Verzeichnis anlegen in der Vorschau: " + pfad);
+  }
 
   // What the run creates is kept aside, so a model has nothing to give it.
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,

@@ -189,9 +189,42 @@ std::optional<Datum> Win32Plattform::geschrieben_am(const std::string& pfad) {
   return Datum{t.wDay, t.wMonth, t.wYear};
 }
 
+namespace {
+
+// The file copied to its new name, made durable there, and then removed under the old one.
+bool kopieren_statt_verschieben(const std::wstring& alt, const std::wstring& neu) {
+  if (!::CopyFileW(alt.c_str(), neu.c_str(), FALSE)) return false;
+  const Griff kopie(::CreateFileW(neu.c_str(), GENERIC_WRITE, alle_teilen, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  return kopie.gueltig() && ::FlushFileBuffers(kopie.h) && ::DeleteFileW(alt.c_str());
+}
+
+}  // namespace
+
 void Win32Plattform::umbenennen(const std::string& alt, const std::string& neu) {
-  if (!::MoveFileExW(breit(alt).c_str(), breit(neu).c_str(), MOVEFILE_REPLACE_EXISTING))
-    throw systemfehler("umbenennen", alt, ::GetLastError());
+  const std::wstring von = breit(alt), nach = breit(neu);
+  if (::MoveFileExW(von.c_str(), nach.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+  const DWORD fehler = ::GetLastError();
+  // A move opens the directory it goes into for adding the name; in the data directory that
+  // this run holds locked (sperren) the lock does not share that, and the file is copied.
+  if (fehler == ERROR_SHARING_VIOLATION && kopieren_statt_verschieben(von, nach)) return;
+  throw systemfehler("umbenennen", alt, fehler);
+}
+
+bool Win32Plattform::ordner_anlegen(const std::string& pfad, const std::string& /*vorbild*/) {
+  const std::wstring name = breit(pfad);
+  if (::CreateDirectoryW(name.c_str(), nullptr)) return true;
+  const DWORD fehler = ::GetLastError();
+  if (fehler != ERROR_ALREADY_EXISTS) throw systemfehler("anlegen", pfad, fehler);
+  const DWORD attribute = ::GetFileAttributesW(name.c_str());
+  if (attribute != INVALID_FILE_ATTRIBUTES && (attribute & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (attribute & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return false;
+  const auto trenner = pfad.find_last_of("\\/");
+  throw Fehler(code::zugriff_verweigert,
+               (trenner == std::string::npos ? pfad : pfad.substr(trenner + 1)) +
+                   " ist kein Verzeichnis, und ein Verzeichnis dieses Namens kann nicht "
+                   "angelegt werden");
 }
 
 namespace {

@@ -25,6 +25,9 @@ class Win32Plattform final : public Plattform {
   Zeitpunkt jetzt() override;
   std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
+  // A reparse point (a junction, a link) is no directory here: what is moved into it must stay
+  // on the data directory's volume.
+  bool ordner_anlegen(const std::string& pfad, const std::string& vorbild = {}) override;
 
   // Besides the failures of opening: 76 when the directory does not exist (also without
   // anlegen), 75 when the name belongs to a directory.

@@ -10,9 +10,9 @@ namespace fael {
 
 const char* opname(Op op) {
   static const char* namen[] = {
-      "oeffnen",    "anlegen",    "laenge",    "lesen",    "schreiben",           "kuerzen",
-      "sichern",    "schliessen", "eintraege", "loeschen", "verzeichnis_sichern", "sperren",
-      "ausfuehren", "schlafen"};
+      "oeffnen",    "anlegen",    "laenge",     "lesen",         "schreiben",           "kuerzen",
+      "sichern",    "schliessen", "eintraege",  "loeschen",      "verzeichnis_sichern", "sperren",
+      "ausfuehren", "schlafen",   "umbenennen", "ordner_anlegen"};
   return namen[static_cast<int>(op)];
 }
 
@@ -152,16 +152,33 @@ void SpeicherPlattform::stromausfall(Ausfall art, std::uint32_t saat) {
   std::mt19937 zufall(saat);
   const auto ueberlebt = [&] { return (zufall() & 1) != 0; };
 
-  // The directory entries that are on disk.
+  // The directory entries that are on disk, and the directories the program made.
   std::map<std::string, std::shared_ptr<Bytes>> eintraege = stabile_eintraege_;
-  if (art == Ausfall::einzeln)
+  std::set<std::string> ordner;
+  for (const auto& [pfad, stabil] : gemachte_ordner_)
+    if (stabil) ordner.insert(pfad);
+  if (art == Ausfall::einzeln) {
+    std::map<std::size_t, bool> paare;  // both halves of a rename, or neither
     for (const Eintragsaenderung& a : offene_eintraege_) {
-      if (!ueberlebt()) continue;
-      if (a.bytes)
+      const bool bleibt =
+          a.paar == 0 ? ueberlebt() : paare.try_emplace(a.paar, ueberlebt()).first->second;
+      if (!bleibt) continue;
+      if (a.ordner)
+        ordner.insert(a.pfad);
+      else if (a.bytes)
         eintraege[a.pfad] = a.bytes;
       else
         eintraege.erase(a.pfad);
     }
+  }
+  // What lies in a made directory that did not reach the disk is gone with it.
+  const auto verloren = [&](const std::string& pfad) {
+    for (std::string p = elternpfad(pfad); gemachte_ordner_.count(p); p = elternpfad(p))
+      if (!ordner.count(p)) return true;
+    return false;
+  };
+  std::erase_if(ordner, [&](const std::string& o) { return verloren(o); });
+  std::erase_if(eintraege, [&](const auto& e) { return verloren(e.first); });
 
   // The content of each of them.
   std::map<std::shared_ptr<Bytes>, Bytes> inhalte;
@@ -197,12 +214,15 @@ void SpeicherPlattform::stromausfall(Ausfall art, std::uint32_t saat) {
   std::map<std::string, Knoten> vorher;
   for (auto it = knoten_.begin(); it != knoten_.end();) {
     if (!it->second.bytes) {
-      ++it;
+      const bool weg = gemachte_ordner_.count(it->first) && !ordner.count(it->first);
+      it = weg ? knoten_.erase(it) : std::next(it);
       continue;
     }
     vorher.insert(*it);
     it = knoten_.erase(it);
   }
+  std::erase_if(gemachte_ordner_, [&](const auto& o) { return !ordner.count(o.first); });
+  for (auto& [pfad, stabil] : gemachte_ordner_) stabil = true;
   stabiler_inhalt_.clear();
   for (const auto& [pfad, b] : eintraege) {
     // A file keeps its protection; its content is what reached the disk.
@@ -238,6 +258,7 @@ void SpeicherPlattform::entferne(const std::string& pfad) {
   auto it = finde(pfad, Schreibweise::genau);
   if (it == knoten_.end()) return;
   stabile_eintraege_.erase(it->first);
+  gemachte_ordner_.erase(it->first);
   knoten_.erase(it);
 }
 
@@ -434,12 +455,37 @@ std::optional<Datum> SpeicherPlattform::geschrieben_am(const std::string& pfad) 
 }
 
 void SpeicherPlattform::umbenennen(const std::string& alt, const std::string& neu) {
-  pruefe({Op::loeschen, alt});
+  pruefe({Op::umbenennen, alt});
   auto it = finde(alt);
   if (it == knoten_.end()) throw Fehler(code::nicht_gefunden, "fehlt: " + alt);
-  Knoten k = it->second;
+  if (!it->second.bytes) throw Fehler(code::zugriff_verweigert, "ein Verzeichnis: " + alt);
+  ordner_beschreibbar(it->first);
+  ordner_beschreibbar(neu);
+  // As on POSIX, the name as given is replaced; another spelling of it stays.
+  const auto ziel = knoten_.find(neu);
+  if (ziel != knoten_.end() && !ziel->second.bytes)
+    throw Fehler(code::zugriff_verweigert, "ein Verzeichnis: " + neu);
+  const std::string von = it->first;
+  const Knoten k = it->second;
   knoten_.erase(it);
   knoten_[neu] = k;
+  const std::size_t paar = ++paare_;
+  offene_eintraege_.push_back({von, nullptr, false, paar});
+  offene_eintraege_.push_back({neu, k.bytes, false, paar});
+}
+
+bool SpeicherPlattform::ordner_anlegen(const std::string& pfad, const std::string& /*vorbild*/) {
+  pruefe({Op::ordner_anlegen, pfad});
+  const std::string p = ohne_trenner(pfad);
+  if (const auto it = finde(p); it != knoten_.end()) {
+    if (!it->second.bytes) return false;
+    throw Fehler(code::zugriff_verweigert, "kein Verzeichnis: " + pfad);
+  }
+  ordner_beschreibbar(p);
+  knoten_[p] = Knoten{};
+  gemachte_ordner_[p] = false;
+  offene_eintraege_.push_back({p, nullptr, true});
+  return true;
 }
 
 void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
@@ -449,6 +495,8 @@ void SpeicherPlattform::verzeichnis_sichern(const std::string& verz) {
     it = gleicher_name(elternpfad(it->first), v) ? stabile_eintraege_.erase(it) : std::next(it);
   for (const auto& [pfad, k] : knoten_)
     if (k.bytes && gleicher_name(elternpfad(pfad), v)) stabile_eintraege_[pfad] = k.bytes;
+  for (auto& [pfad, stabil] : gemachte_ordner_)
+    if (gleicher_name(elternpfad(pfad), v)) stabil = true;
   std::erase_if(offene_eintraege_,
                 [&](const Eintragsaenderung& a) { return gleicher_name(elternpfad(a.pfad), v); });
 }

@@ -31,6 +31,8 @@ enum class Op {
   sperren,
   ausfuehren,
   schlafen,
+  umbenennen,
+  ordner_anlegen,
 };
 const char* opname(Op op);
 
@@ -55,7 +57,11 @@ struct Abbruch {};
 
 // What a power loss leaves of what was not made durable. In every model what was flushed
 // stays: a file's content up to its last sichern(), a directory's entries as of its last
-// verzeichnis_sichern().
+// verzeichnis_sichern(). A directory made by the program is such an entry of its parent: lost
+// with everything in it unless its parent was flushed since. A file moved to another name
+// (umbenennen) leaves its old directory and enters the new one as two entries, each flushed
+// with its own directory; in the model that draws each change on its own, the two are drawn
+// together, as a file system commits a rename.
 enum class Ausfall {
   // Nothing unflushed survives: a file keeps the content of its last flush (a file never
   // flushed comes back empty), a directory the entries of its last flush.
@@ -120,6 +126,7 @@ class SpeicherPlattform : public Plattform {
   Zeitpunkt jetzt() override { return {datum, 12, 0, 0}; }
   std::optional<Datum> geschrieben_am(const std::string& pfad) override;
   void umbenennen(const std::string& alt, const std::string& neu) override;
+  bool ordner_anlegen(const std::string& pfad, const std::string& vorbild = {}) override;
   std::unique_ptr<Datei> oeffnen(const std::string& pfad, bool anlegen,
                                  Schreibweise s = Schreibweise::beliebig,
                                  const std::string& vorbild = {}) override;
@@ -173,12 +180,17 @@ class SpeicherPlattform : public Plattform {
   // What survives a power loss: the durable directory entries, and the durable content of
   // each file (by its identity, so that a file created anew under an old name starts empty).
   std::map<std::string, std::shared_ptr<Bytes>> stabile_eintraege_;
+  // The directories the program made, and whether each is durable in its parent yet.
+  std::map<std::string, bool> gemachte_ordner_;
   std::map<std::shared_ptr<Bytes>, Bytes> stabiler_inhalt_;
-  // What was changed since the last flush: creations (bytes set) and deletions (bytes null)
-  // of directory entries in order, and the writes and truncations of each file's content.
+  // What was changed since the last flush: creations (bytes set, or a directory made) and
+  // deletions (bytes null) of directory entries in order, and the writes and truncations of
+  // each file's content. The two halves of a rename share their paar (0: none).
   struct Eintragsaenderung {
     std::string pfad;
     std::shared_ptr<Bytes> bytes;
+    bool ordner = false;
+    std::size_t paar = 0;
   };
   struct Inhaltsaenderung {
     bool kuerzen;
@@ -190,6 +202,7 @@ class SpeicherPlattform : public Plattform {
   void vergiss_offene(const std::string& pfad);
   std::map<std::shared_ptr<Bytes>, Datum> schreibdatum_;
   int offen_ = 0;
+  std::size_t paare_ = 0;
   friend class SpeicherDatei;
 };
 
