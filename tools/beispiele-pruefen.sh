@@ -38,6 +38,20 @@ angepasst() {
 }
 mkdir -p "$arbeit/log"
 
+echo "== Protokoll, das logrotate rotiert"
+# Every job that writes the log of the logrotate snippet leaves its rotation to logrotate: the
+# program's own would rename the log to the .1 that logrotate keeps, and that period is lost.
+rotiert=$(grep -m 1 -o '^/[^ ]*' "$beispiele/faelreorg.logrotate")
+for datei in "$beispiele"/*; do
+  grep -qF -- "$rotiert" "$datei" || continue
+  while IFS= read -r zeile; do
+    case $zeile in
+      *--log-max=0*) ;;
+      *) falsch "$(basename "$datei"): schreibt $rotiert ohne --log-max=0: $zeile" ;;
+    esac
+  done < <(grep -E '(^|[ /])faelreorg .*--log=' "$datei")
+done
+
 echo "== Startskript mit DOSBox und einem Ersatz-Hauptmenü"
 sh -n "$beispiele/faelreorg-start.sh"
 # The stand-in for the installation's own start command of the DOS menu: a batch file that
@@ -52,9 +66,14 @@ start() {
   )
 }
 beispiel "$arbeit/start-gut"
+# A log past the program's own bound beside logrotate's last period: both stay.
+head -c 1100000 /dev/zero | tr '\0' x > "$arbeit/log/start.log"
+echo "die Zeit vor der Rotation" > "$arbeit/log/start.log.1"
 status=0
 start "$arbeit/start-gut" || status=$?
 [ $status -eq 0 ] || { cat "$arbeit/start.txt"; falsch "Startskript: Status $status"; }
+grep -qx "die Zeit vor der Rotation" "$arbeit/log/start.log.1" ||
+  falsch "Startskript: das Programm hat das Protokoll selbst umbenannt, logrotates .1 ist fort"
 [ -f "$arbeit/start-gut/MENUE.TXT" ] || falsch "Startskript: DOSBox hat das Hauptmenü nicht gestartet"
 [ ! -e "$arbeit/start-gut/$vormonat" ] || falsch "Startskript: $vormonat ist noch da"
 grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$arbeit/log/start.log" ||

@@ -8,12 +8,14 @@
 #   FAEL_MENUE  the DOS command that starts your main menu, as your DOS workstations start it
 #               (a batch file such as START.BAT, or the program with its arguments); DOSBox
 #               cannot start qtamain.pbc by itself
-#   FAEL_LOG    the log; its directory must be writable for whoever starts this script
+#   FAEL_LOG    the log, rotated by logrotate (/etc/logrotate.d/faelreorg); its directory must
+#               be writable for whoever starts this script
 DATEN=${FAEL_DATEN:-/srv/daten}
 MENUE=${FAEL_MENUE:-START.BAT}
 LOG=${FAEL_LOG:-/var/log/faelreorg/faelreorg.log}
 
 cd "$DATEN" || exit 76
-faelreorg --no-menu --log="$LOG" || exit $?
+# --log-max=0: the program never renames the log itself, logrotate alone rotates it.
+faelreorg --no-menu --log="$LOG" --log-max=0 || exit $?
 # "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu.
 exec dosbox -c "mount c $DATEN" -c "c:" -c "call $MENUE" -c exit
