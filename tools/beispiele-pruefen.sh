@@ -65,17 +65,17 @@ start() {
       > "$arbeit/start.txt" 2>&1
   )
 }
-beispiel "$arbeit/start-gut"
+beispiel "$arbeit/start gut"
 # A log past the program's own bound beside logrotate's last period: both stay.
 head -c 1100000 /dev/zero | tr '\0' x > "$arbeit/log/start.log"
 echo "die Zeit vor der Rotation" > "$arbeit/log/start.log.1"
 status=0
-start "$arbeit/start-gut" || status=$?
+start "$arbeit/start gut" || status=$?
 [ $status -eq 0 ] || { cat "$arbeit/start.txt"; falsch "Startskript: Status $status"; }
 grep -qx "die Zeit vor der Rotation" "$arbeit/log/start.log.1" ||
   falsch "Startskript: das Programm hat das Protokoll selbst umbenannt, logrotates .1 ist fort"
-[ -f "$arbeit/start-gut/MENUE.TXT" ] || falsch "Startskript: DOSBox hat das Hauptmenü nicht gestartet"
-[ ! -e "$arbeit/start-gut/$vormonat" ] || falsch "Startskript: $vormonat ist noch da"
+[ -f "$arbeit/start gut/MENUE.TXT" ] || falsch "Startskript: DOSBox hat das Hauptmenü nicht gestartet"
+[ ! -e "$arbeit/start gut/$vormonat" ] || falsch "Startskript: $vormonat ist noch da"
 grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$arbeit/log/start.log" ||
   falsch "Startskript: kein Bericht im Protokoll"
 # A failed reorganisation: its code, and no main menu.

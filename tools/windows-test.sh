@@ -145,29 +145,44 @@ grep -q "Code 75" "$vergleich/f-windows.err" ||
 echo "gleich: Tabelle, CSV, Excel-CSV, Prüfung und Fehlerzeile"
 
 echo "== Batchdatei faelreorg-start.bat unter wine cmd"
-# The shipped batch file with a stand-in for DOSBox that notes how it was called: 0 and the
-# menu's call after a good run, the code and no DOSBox after a failed one.
-batch() {
+# The shipped batch file with stand-ins built as Windows programs, so that they take their
+# command line apart as DOSBox does (the C runtime's rules): for DOSBox one that writes each
+# argument on a line of aufruf.txt in its current directory.
+ersatz=$vergleich/ersatz
+mkdir -p -- "$ersatz"
+cat > "$ersatz/dosbox.c" << 'ENDE'
+#include <stdio.h>
+int main(int argc, char** argv) {
+  FILE* f = fopen("aufruf.txt", "wb");
+  if (!f) return 1;
+  for (int i = 1; i < argc; ++i) fprintf(f, "%s\n", argv[i]);
+  return fclose(f) != 0;
+}
+ENDE
+x86_64-w64-mingw32-gcc -O2 -o "$ersatz/dosbox.exe" "$ersatz/dosbox.c"
+batch() {  # data directory, the program to start there as faelreorg.exe
   rm -f -- "$1/aufruf.txt"
-  printf '@echo off\r\necho %%*> "%s\\aufruf.txt"\r\n' "$(winepath -w "$1")" > "$vergleich/dosbox-ersatz.bat"
-  cp -- "$build/faelreorg.exe" "$1/"
-  (cd "$vergleich" && DATEN=$(winepath -w "$1") DOSBOX=$(winepath -w "$vergleich/dosbox-ersatz.bat") \
+  cp -- "$2" "$1/faelreorg.exe"
+  (cd "$vergleich" && DATEN=$(winepath -w "$1") DOSBOX=$(winepath -w "$ersatz/dosbox.exe") \
     timeout 120 wine cmd /c "$(winepath -w "$quelle/docs/beispiele/faelreorg-start.bat")" \
     < /dev/null > "$vergleich/batch.txt" 2>&1)
 }
-rm -rf -- "$vergleich/batch-gut" "$vergleich/batch-schlecht"
-"$linux/faelbeispiel" --heute "$heute" "$vergleich/batch-gut" > /dev/null
-cp -r -- "$vergleich/batch-gut" "$vergleich/batch-schlecht"
+# A data directory with a blank in its name, which DOSBox's mount must get whole.
+gut="$vergleich/batch gut"
+rm -rf -- "$gut" "$vergleich/batch-schlecht"
+"$linux/faelbeispiel" --heute "$heute" "$gut" > /dev/null
+cp -r -- "$gut" "$vergleich/batch-schlecht"
 chmod 444 "$vergleich/batch-schlecht/$(date -d "$heute -1 month" +FL%Y%m.DAT)"
 status=0
-batch "$vergleich/batch-gut" || status=$?
+batch "$gut" "$build/faelreorg.exe" || status=$?
 [ $status -eq 0 ] || { cat "$vergleich/batch.txt"; echo "windows-test.sh: Batchdatei: Errorlevel $status" >&2; exit 1; }
-grep -q '^-c "mount c .*batch-gut" -c "c:" -c "call START.BAT" -c exit' "$vergleich/batch-gut/aufruf.txt" ||
-  { echo "windows-test.sh: Batchdatei ruft DOSBox nicht wie beschrieben" >&2; exit 1; }
-grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$vergleich/batch-gut/faelreorg.log" ||
+printf -- '-c\nmount c "%s"\n-c\nc:\n-c\ncall START.BAT\n-c\nexit\n' "$(winepath -w "$gut")" |
+  cmp -s - "$gut/aufruf.txt" ||
+  { cat "$gut/aufruf.txt"; echo "windows-test.sh: Batchdatei ruft DOSBox nicht wie beschrieben" >&2; exit 1; }
+grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$gut/faelreorg.log" ||
   { echo "windows-test.sh: Batchdatei ohne Protokoll" >&2; exit 1; }
 status=0
-batch "$vergleich/batch-schlecht" || status=$?
+batch "$vergleich/batch-schlecht" "$build/faelreorg.exe" || status=$?
 [ $status -eq 75 ] || { cat "$vergleich/batch.txt"; echo "windows-test.sh: Batchdatei nach einem Fehler: Errorlevel $status statt 75" >&2; exit 1; }
 [ ! -e "$vergleich/batch-schlecht/aufruf.txt" ] ||
   { echo "windows-test.sh: Batchdatei startet DOSBox trotz Fehler" >&2; exit 1; }

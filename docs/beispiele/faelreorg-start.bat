@@ -16,8 +16,9 @@ if not exist "%DATEN%\" (
 cd /d "%DATEN%"
 faelreorg.exe --no-menu --log="%DATEN%\faelreorg.log"
 if errorlevel 1 goto fehler
-rem "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu.
-"%DOSBOX%" -c "mount c %DATEN%" -c "c:" -c "call %MENUE%" -c exit
+rem "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu. The
+rem directory stands in quotes for DOSBox's mount, which would end it at a blank.
+"%DOSBOX%" -c "mount c \"%DATEN%\"" -c "c:" -c "call %MENUE%" -c exit
 exit /b 0
 :fehler
 set CODE=%errorlevel%

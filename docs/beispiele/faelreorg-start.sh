@@ -17,5 +17,6 @@ LOG=${FAEL_LOG:-/var/log/faelreorg/faelreorg.log}
 cd "$DATEN" || exit 76
 # --log-max=0: the program never renames the log itself, logrotate alone rotates it.
 faelreorg --no-menu --log="$LOG" --log-max=0 || exit $?
-# "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu.
-exec dosbox -c "mount c $DATEN" -c "c:" -c "call $MENUE" -c exit
+# "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu. The
+# directory stands in quotes for DOSBox's mount, which would end it at a blank.
+exec dosbox -c "mount c \"$DATEN\"" -c "c:" -c "call $MENUE" -c exit
