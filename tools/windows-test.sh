@@ -147,7 +147,8 @@ echo "gleich: Tabelle, CSV, Excel-CSV, Prüfung und Fehlerzeile"
 echo "== Batchdatei faelreorg-start.bat unter wine cmd"
 # The shipped batch file with stand-ins built as Windows programs, so that they take their
 # command line apart as DOSBox does (the C runtime's rules): for DOSBox one that writes each
-# argument on a line of aufruf.txt in its current directory.
+# argument on a line of aufruf.txt in its current directory; for faelreorg.exe one that ends
+# with the status FAEL_ENDE names, as a program ends that crashed or was stopped by Ctrl-C.
 ersatz=$vergleich/ersatz
 mkdir -p -- "$ersatz"
 cat > "$ersatz/dosbox.c" << 'ENDE'
@@ -159,7 +160,12 @@ int main(int argc, char** argv) {
   return fclose(f) != 0;
 }
 ENDE
+cat > "$ersatz/abbruch.c" << 'ENDE'
+#include <stdlib.h>
+int main(void) { return (int)strtoul(getenv("FAEL_ENDE"), NULL, 16); }
+ENDE
 x86_64-w64-mingw32-gcc -O2 -o "$ersatz/dosbox.exe" "$ersatz/dosbox.c"
+x86_64-w64-mingw32-gcc -O2 -o "$ersatz/abbruch.exe" "$ersatz/abbruch.c"
 batch() {  # data directory, the program to start there as faelreorg.exe
   rm -f -- "$1/aufruf.txt"
   cp -- "$2" "$1/faelreorg.exe"
@@ -169,9 +175,10 @@ batch() {  # data directory, the program to start there as faelreorg.exe
 }
 # A data directory with a blank in its name, which DOSBox's mount must get whole.
 gut="$vergleich/batch gut"
-rm -rf -- "$gut" "$vergleich/batch-schlecht"
+rm -rf -- "$gut" "$vergleich/batch-schlecht" "$vergleich/batch-abbruch"
 "$linux/faelbeispiel" --heute "$heute" "$gut" > /dev/null
 cp -r -- "$gut" "$vergleich/batch-schlecht"
+cp -r -- "$gut" "$vergleich/batch-abbruch"
 chmod 444 "$vergleich/batch-schlecht/$(date -d "$heute -1 month" +FL%Y%m.DAT)"
 status=0
 batch "$gut" "$build/faelreorg.exe" || status=$?
@@ -188,7 +195,18 @@ batch "$vergleich/batch-schlecht" "$build/faelreorg.exe" || status=$?
   { echo "windows-test.sh: Batchdatei startet DOSBox trotz Fehler" >&2; exit 1; }
 grep -q "Reorganisation fehlgeschlagen, Code 75" "$vergleich/batch.txt" ||
   { echo "windows-test.sh: Batchdatei meldet den Fehler nicht" >&2; exit 1; }
-echo "Errorlevel 0 mit DOSBox-Aufruf, 75 ohne"
+# Negative errorlevels, for which "if errorlevel 1" is false: Ctrl-C, a crash.
+for ende in C000013A:-1073741510 C0000005:-1073741819; do
+  status=0
+  FAEL_ENDE=${ende%%:*} batch "$vergleich/batch-abbruch" "$ersatz/abbruch.exe" || status=$?
+  [ $status -ne 0 ] && [ ! -e "$vergleich/batch-abbruch/aufruf.txt" ] &&
+    grep -q "Reorganisation fehlgeschlagen, Code ${ende#*:} " "$vergleich/batch.txt" || {
+    cat "$vergleich/batch.txt"
+    echo "windows-test.sh: Batchdatei nach Errorlevel ${ende#*:}: Status $status, DOSBox gestartet oder kein Fehler gemeldet" >&2
+    exit 1
+  }
+done
+echo "Errorlevel 0 mit DOSBox-Aufruf, 75 und negative ohne"
 
 echo "== faelzeig.exe gegen faelzeig"
 # CSV byte for byte in both dialects (CRLF only in the spreadsheet's); the table apart from the
