@@ -245,4 +245,27 @@ for name in ("LIESMICH.txt", "faelreorg-start.bat"):
     text.decode("utf-8")
 PRUEFUNG
 echo "$zip"
+
+echo "== LIESMICH.txt: Ausprobieren an einem Beispiel, wie es dort steht"
+# The zip unpacked into C:\faelreorg, as the guide names the folder, and the guide's commands
+# run one after the other in cmd, each to end with errorlevel 0 (9009: cmd found no program).
+laufwerk_c=$WINEPREFIX/drive_c
+rm -rf -- "$laufwerk_c/faelreorg" "$laufwerk_c/PROBE" "$vergleich/entpackt"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" \
+  "$vergleich/entpackt"
+mv -- "$vergleich"/entpackt/* "$laufwerk_c/faelreorg"
+sed -n '/^Ausprobieren an einem Beispiel/,/^Das Beispiel-Hauptmen/p' "$laufwerk_c/faelreorg/LIESMICH.txt" |
+  tr -d '\r' | sed -n 's/^     \(.*\)$/\1\r\nif errorlevel 1 exit \/b 1\r/p' > "$laufwerk_c/liesmich-probe.bat"
+grep -q 'faelreorg.exe' "$laufwerk_c/liesmich-probe.bat" ||
+  { echo "windows-test.sh: LIESMICH.txt ohne Befehle zum Ausprobieren" >&2; exit 1; }
+status=0
+(cd "$vergleich" && timeout 120 wine cmd /c 'C:\liesmich-probe.bat' < /dev/null \
+  > "$vergleich/liesmich.txt" 2>&1) || status=$?
+[ $status -eq 0 ] && [ -f "$laufwerk_c/PROBE/stam.DAT" ] &&
+  [ ! -e "$laufwerk_c/PROBE/$(date -d "$heute -1 month" +FL%Y%m.DAT)" ] || {
+  tr -d '\r' < "$vergleich/liesmich.txt"
+  echo "windows-test.sh: LIESMICH.txt, Ausprobieren: Status $status, oder die Reorganisation fand nicht statt" >&2
+  exit 1
+}
+echo "bestanden"
 echo "== Windows-Tests bestanden ($((SECONDS - anfang)) s)"
