@@ -16,7 +16,17 @@ LOG=${FAEL_LOG:-/var/log/faelreorg/faelreorg.log}
 
 cd "$DATEN" || exit 76
 # --log-max=0: the program never renames the log itself, logrotate alone rotates it.
-faelreorg --no-menu --log="$LOG" --log-max=0 || exit $?
+status=0
+faelreorg --no-menu --log="$LOG" --log-max=0 || status=$?
+if [ $status -ne 0 ]; then
+  # Started from a desktop launcher, the window would close before the failure is read: on a
+  # terminal wait for Enter, never without one (cron, systemd).
+  if [ -t 0 ] && [ -t 1 ]; then
+    printf 'Reorganisation fehlgeschlagen, Code %s. Weiter mit der Eingabetaste. ' "$status"
+    read -r _
+  fi
+  exit $status
+fi
 # "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu. The
 # directory stands in quotes for DOSBox's mount, which would end it at a blank.
 exec dosbox -c "mount c \"$DATEN\"" -c "c:" -c "call $MENUE" -c exit
