@@ -170,6 +170,9 @@ lauf
 angepasst faelreorg.logrotate "$arbeit/logrotate" > "$arbeit/logrotate.conf"
 logrotate -f -s "$arbeit/logrotate.status" "$arbeit/logrotate.conf"
 [ -s "$arbeit/log/faelreorg.log.1" ] || falsch "logrotate: faelreorg.log.1 fehlt"
+# The users' start scripts append to the new log as well: it must be writable for the group.
+[ "$(stat -c %A "$arbeit/log/faelreorg.log" | cut -c 6)" = w ] ||
+  falsch "logrotate: das neue Protokoll ist für die Gruppe nicht beschreibbar"
 lauf
 grep -q "Ergebnis: fertig" "$arbeit/log/faelreorg.log" || falsch "logrotate: kein neuer Bericht"
 grep -q "Ergebnis: fertig" "$arbeit/log/faelreorg.log.1" ||
