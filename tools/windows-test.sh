@@ -164,8 +164,8 @@ cat > "$ersatz/abbruch.c" << 'ENDE'
 #include <stdlib.h>
 int main(void) { return (int)strtoul(getenv("FAEL_ENDE"), NULL, 16); }
 ENDE
-x86_64-w64-mingw32-gcc -O2 -o "$ersatz/dosbox.exe" "$ersatz/dosbox.c"
-x86_64-w64-mingw32-gcc -O2 -o "$ersatz/abbruch.exe" "$ersatz/abbruch.c"
+x86_64-w64-mingw32-gcc-posix -O2 -o "$ersatz/dosbox.exe" "$ersatz/dosbox.c"
+x86_64-w64-mingw32-gcc-posix -O2 -o "$ersatz/abbruch.exe" "$ersatz/abbruch.c"
 batch() {  # data directory, the program to start there as faelreorg.exe
   rm -f -- "$1/aufruf.txt"
   cp -- "$2" "$1/faelreorg.exe"
