@@ -94,10 +94,10 @@ std::map<std::string, Besitz> besitz_der_dateien(const fs::path& v) {
 
 // Runs the program in the directory on the day, as root or (with als) as another user.
 Ergebnis lauf_am(const fs::path& v, const std::string& tag, const std::string& als,
-                 const std::string& umask) {
+                 const std::string& umask, const std::string& optionen = "") {
   return bash("cd " + in_anfuehrung(v.string()) + " && umask " + umask + " && " + als +
               " faketime " + in_anfuehrung(tag + " 12:00:00") + " " + in_anfuehrung(programm) +
-              " --no-menu");
+              " --no-menu " + optionen);
 }
 
 class EigentumEcht : public ::testing::Test {
@@ -206,6 +206,50 @@ TEST_F(EigentumEcht, RechteNachDemVorbild) {
   const Ergebnis e = lauf_am(v_.pfad(), stichtag, "", "077");
   ASSERT_EQ(e.status, 0) << e.ausgabe;
   EXPECT_EQ(besitz(v_ / "stam.DAT"), (Besitz{4711, 4712, 0660}));
+}
+
+// One log written by several users: the start script as each workstation's user, the nightly
+// run as the data's owner. A log the program creates takes owner, group and permissions from
+// its directory, so that each of them can append to it: the data's owner's directory with group
+// write (setgid, as README's recipe makes it, or not), whoever creates the log.
+TEST_F(EigentumEcht, EinProtokollFuerAlleBenutzer) {
+  struct Fall {
+    const char* was;
+    std::string ordnermodus, zuerst;
+    Besitz soll;
+  };
+  const std::string eigentuemer = "setpriv --reuid=4711 --regid=4711 --clear-groups",
+                    kollegin = "setpriv --reuid=4713 --regid=4713 --groups=4711";
+  const Fall faelle[] = {
+      {"setgid-Verzeichnis, zuerst eine Benutzerin", "2770", kollegin, {4713, 4711, 0660}},
+      {"Verzeichnis ohne setgid, zuerst eine Benutzerin", "0770", kollegin, {4713, 4711, 0660}},
+      {"zuerst der Eigentümer", "2770", eigentuemer, {4711, 4711, 0660}},
+      {"zuerst root", "2770", "", {4711, 4711, 0660}},
+  };
+  beispiel_fuer("4711:4711", "0660");
+  Arbeitsverzeichnis protokolle;
+  const fs::path log = protokolle / "faelreorg.log";
+  const std::string option = "--log=" + in_anfuehrung(log.string()) + " --log-max=0";
+  ::chmod(protokolle.pfad().c_str(), 0755);
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    fs::remove(log);
+    ASSERT_EQ(bash("chown 4711:4711 " + in_anfuehrung(protokolle.pfad().string()) + " && chmod " +
+                   f.ordnermodus + " " + in_anfuehrung(protokolle.pfad().string()))
+                  .status,
+              0);
+    const Ergebnis erster = lauf_am(v_.pfad(), stichtag, f.zuerst, "022", option);
+    ASSERT_EQ(erster.status, 0) << erster.ausgabe;
+    EXPECT_EQ(erster.ausgabe.find("Warnung"), std::string::npos) << erster.ausgabe;
+    EXPECT_EQ(besitz(log), f.soll);
+    // Then the others, each appending its record.
+    for (const std::string& als : {eigentuemer, kollegin}) {
+      const Ergebnis danach = lauf_am(v_.pfad(), stichtag, als, "077", option);
+      ASSERT_EQ(danach.status, 0) << danach.ausgabe;
+      EXPECT_EQ(danach.ausgabe.find("Warnung"), std::string::npos) << als << ": " << danach.ausgabe;
+    }
+    EXPECT_EQ(besitz(log), f.soll);
+  }
 }
 
 #endif  // !_WIN32

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the administrator's examples (docs/beispiele, installed under
 # /usr/share/doc/faelreorg/examples) as they are written: the start script with DOSBox and a
-# stand-in main menu, the cron jobs, the systemd units (systemd-analyze verify, and their
+# stand-in main menu (and after a failure on a terminal and without one), the cron jobs, the systemd units (systemd-analyze verify, and their
 # command in their directory), the logrotate snippet with a run after the rotation. Each on
 # sample directories of faelbeispiel, with the examples' /srv/daten, /var/log/faelreorg and
 # user daten turned into paths and the user of this check.
@@ -9,7 +9,8 @@
 #   tools/beispiele-pruefen.sh EXAMPLES_DIR BIN_DIR
 #
 # BIN_DIR holds faelreorg and faelbeispiel; for systemd-analyze, /usr/bin/faelreorg must exist
-# (the package installed), as the unit names it. Needs dosbox, logrotate and systemd-analyze.
+# (the package installed), as the unit names it. Needs dosbox, logrotate, systemd-analyze and
+# script (for a terminal).
 set -euo pipefail
 beispiele=$(cd -- "$1" && pwd -P)
 bin=$(cd -- "$2" && pwd -P)
@@ -38,6 +39,20 @@ angepasst() {
 }
 mkdir -p "$arbeit/log"
 
+echo "== Protokoll, das logrotate rotiert"
+# Every job that writes the log of the logrotate snippet leaves its rotation to logrotate: the
+# program's own would rename the log to the .1 that logrotate keeps, and that period is lost.
+rotiert=$(grep -m 1 -o '^/[^ ]*' "$beispiele/faelreorg.logrotate")
+for datei in "$beispiele"/*; do
+  grep -qF -- "$rotiert" "$datei" || continue
+  while IFS= read -r zeile; do
+    case $zeile in
+      *--log-max=0*) ;;
+      *) falsch "$(basename "$datei"): schreibt $rotiert ohne --log-max=0: $zeile" ;;
+    esac
+  done < <(grep -E '(^|[ /])faelreorg .*--log=' "$datei")
+done
+
 echo "== Startskript mit DOSBox und einem Ersatz-Hauptmenü"
 sh -n "$beispiele/faelreorg-start.sh"
 # The stand-in for the installation's own start command of the DOS menu: a batch file that
@@ -48,15 +63,20 @@ start() {
     cd "$arbeit"
     HOME=$arbeit SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy FAEL_DATEN=$1 FAEL_MENUE=START.BAT \
       FAEL_LOG=$arbeit/log/start.log timeout 60 sh "$beispiele/faelreorg-start.sh" \
-      > "$arbeit/start.txt" 2>&1
+      < /dev/null > "$arbeit/start.txt" 2>&1
   )
 }
-beispiel "$arbeit/start-gut"
+beispiel "$arbeit/start gut"
+# A log past the program's own bound beside logrotate's last period: both stay.
+head -c 1100000 /dev/zero | tr '\0' x > "$arbeit/log/start.log"
+echo "die Zeit vor der Rotation" > "$arbeit/log/start.log.1"
 status=0
-start "$arbeit/start-gut" || status=$?
+start "$arbeit/start gut" || status=$?
 [ $status -eq 0 ] || { cat "$arbeit/start.txt"; falsch "Startskript: Status $status"; }
-[ -f "$arbeit/start-gut/MENUE.TXT" ] || falsch "Startskript: DOSBox hat das Hauptmenü nicht gestartet"
-[ ! -e "$arbeit/start-gut/$vormonat" ] || falsch "Startskript: $vormonat ist noch da"
+grep -qx "die Zeit vor der Rotation" "$arbeit/log/start.log.1" ||
+  falsch "Startskript: das Programm hat das Protokoll selbst umbenannt, logrotates .1 ist fort"
+[ -f "$arbeit/start gut/MENUE.TXT" ] || falsch "Startskript: DOSBox hat das Hauptmenü nicht gestartet"
+[ ! -e "$arbeit/start gut/$vormonat" ] || falsch "Startskript: $vormonat ist noch da"
 grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$arbeit/log/start.log" ||
   falsch "Startskript: kein Bericht im Protokoll"
 # A failed reorganisation: its code, and no main menu.
@@ -66,6 +86,32 @@ status=0
 start "$arbeit/start-schlecht" || status=$?
 [ $status -eq 75 ] || { cat "$arbeit/start.txt"; falsch "Startskript nach einem Fehler: Status $status statt 75"; }
 [ ! -e "$arbeit/start-schlecht/MENUE.TXT" ] || falsch "Startskript: Hauptmenü trotz Fehler gestartet"
+# Without a terminal (cron, systemd) it does not ask for Enter.
+! grep -q "Eingabetaste" "$arbeit/start.txt" || falsch "Startskript: fragt ohne Terminal nach der Eingabetaste"
+# On a terminal (script gives it one) it waits for Enter after a failure, so that the window of
+# a desktop launcher stays open, then ends with the code.
+rm -f -- "$arbeit/eingabe" && mkfifo "$arbeit/eingabe"
+(
+  cd "$arbeit"
+  HOME=$arbeit FAEL_DATEN=$arbeit/start-schlecht FAEL_LOG=$arbeit/log/start.log timeout 60 \
+    script -qec "sh '$beispiele/faelreorg-start.sh'" /dev/null < "$arbeit/eingabe" \
+    > "$arbeit/terminal.txt" 2>&1
+) &
+terminal=$!
+exec 3> "$arbeit/eingabe"
+for _ in $(seq 300); do
+  grep -q "Eingabetaste" "$arbeit/terminal.txt" && break
+  sleep 0.1
+done
+grep -q "Code 75. Weiter mit der Eingabetaste" "$arbeit/terminal.txt" ||
+  falsch "Startskript: wartet am Terminal nach einem Fehler nicht auf die Eingabetaste"
+sleep 0.5
+kill -0 $terminal 2> /dev/null || falsch "Startskript: endet am Terminal, ohne auf die Eingabetaste zu warten"
+printf '\n' >&3
+exec 3>&-
+status=0
+wait $terminal || status=$?
+[ $status -eq 75 ] || falsch "Startskript am Terminal nach einem Fehler: Status $status statt 75"
 
 echo "== cron"
 # Every job line: five time fields, the user, the command; the command is run as cron runs it.
@@ -124,6 +170,9 @@ lauf
 angepasst faelreorg.logrotate "$arbeit/logrotate" > "$arbeit/logrotate.conf"
 logrotate -f -s "$arbeit/logrotate.status" "$arbeit/logrotate.conf"
 [ -s "$arbeit/log/faelreorg.log.1" ] || falsch "logrotate: faelreorg.log.1 fehlt"
+# The users' start scripts append to the new log as well: it must be writable for the group.
+[ "$(stat -c %A "$arbeit/log/faelreorg.log" | cut -c 6)" = w ] ||
+  falsch "logrotate: das neue Protokoll ist für die Gruppe nicht beschreibbar"
 lauf
 grep -q "Ergebnis: fertig" "$arbeit/log/faelreorg.log" || falsch "logrotate: kein neuer Bericht"
 grep -q "Ergebnis: fertig" "$arbeit/log/faelreorg.log.1" ||

@@ -151,6 +151,7 @@ pruefung-nullschwanz-uebersehen|src/frame/pruefung.cpp|        const std::uint64
 pruefung-liest-vor-der-sperre|src/frame/pruefung.cpp|    dv.sperren(true, wartet);|    (void)wartet;
 protokoll-grenze-schon-erreicht|src/frame/laufbericht.cpp|log->laenge() + eintrag.size() > grenze|log->laenge() + eintrag.size() >= grenze
 protokoll-grenze-ohne-eintrag|src/frame/laufbericht.cpp|log->laenge() + eintrag.size() > grenze|log->laenge() > grenze
+protokoll-ohne-vorbild|src/frame/laufbericht.cpp|  auto log = p.oeffnen(datei, true, Schreibweise::genau, datei);|  auto log = p.oeffnen(datei, true, Schreibweise::genau);
 nicht-planbar-einer-weniger|src/frame/laufbericht.cpp|  if (++nicht_planbar_ <= gezeigte_eintraege)|  if (++nicht_planbar_ < gezeigte_eintraege)
 nicht-planbar-null-weitere|src/frame/laufbericht.cpp|    if (nicht_planbar_ > nicht_planbar_zeilen_.size())|    if (nicht_planbar_ >= nicht_planbar_zeilen_.size())
 hauptmenue-erbt-ignorierte-signale|src/platform/posix/posix_plattform.cpp|  for (std::size_t i = 0; i < std::size(beiseite); ++i)\n    ::sigaction(beiseite[i], &vorher()[i], &jetzt[i]);\n  ::execv(pfad.c_str(), argv);|  ::execv(pfad.c_str(), argv);

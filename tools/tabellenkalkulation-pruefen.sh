@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # LibreOffice Calc (headless) reads the spreadsheet CSV of the preview and of faelzeig with the
 # import settings README names: every column its own, the umlauts right, no byte order mark
-# in the first cell.
+# in the first cell, and numbers and dates as numbers and dates whatever the language of Calc.
 #
 #   tools/tabellenkalkulation-pruefen.sh BIN_DIR
 #
@@ -35,5 +35,31 @@ pruefe() {  # file, cells in its first row, a text of a later row
 }
 pruefe vorschau.csv 8 '"Schäfer & Söhne KG"'
 pruefe stam.csv 15 '"Bäckerei Hofmann"'
+# As a spreadsheet, each cell with the type Calc gave it, a row a line: type:value|type:value.
+HOME=$arbeit timeout 120 soffice --headless "$filter" --convert-to ods --outdir "$arbeit/ods" \
+  "$arbeit/vorschau.csv" "$arbeit/stam.csv" > "$arbeit/soffice.txt" 2>&1 ||
+  { cat "$arbeit/soffice.txt"; exit 1; }
+zellen() {
+  python3 - "$arbeit/ods/$1" << 'ZELLEN'
+import sys, zipfile, xml.etree.ElementTree as ET
+T = "{urn:oasis:names:tc:opendocument:xmlns:table:1.0}"
+O = "{urn:oasis:names:tc:opendocument:xmlns:office:1.0}"
+for zeile in ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("content.xml")).iter(T + "table-row"):
+    zellen = []
+    for z in zeile.findall(T + "table-cell"):
+        wert = z.get(O + "date-value") or z.get(O + "value") or "".join(z.itertext())
+        zellen += [z.get(O + "value-type", "") + ":" + wert] * min(int(z.get(T + "number-columns-repeated", "1")), 20)
+    print("|".join(zellen))
+ZELLEN
+}
+stam=$(zellen stam.ods)
+vorschau=$(zellen vorschau.ods)
+# The sample's first entry: its amount 1.250,00 a number, its start and end dates dates.
+grep -q '^string:stam.DAT|float:2|string:Müller GmbH|.*|float:1250|string:Miete Lagerhalle|date:2025-01-01|date:2028-12-31|' <<< "$stam" ||
+  { echo "Calc: Betrag und Daten der Stammdatei nicht als Zahl und Datum: $(sed -n 3p <<< "$stam")" >&2; fehler=1; }
+# The preview's due dates (YYYY-MM-DD) dates, the entries' numbers numbers.
+grep -Eq '^string:neu\|string:FL[0-9]{6}\.DAT\|:\|float:[0-9]+\|[^|]*\|[^|]*\|date:[0-9]{4}-[0-9]{2}-[0-9]{2}' <<< "$vorschau" &&
+  ! grep -Eq 'string:[0-9]{4}-[0-9]{2}-[0-9]{2}' <<< "$vorschau" ||
+  { echo "Calc: die Fälligkeiten der Vorschau nicht als Datum: $(sed -n 2p <<< "$vorschau")" >&2; fehler=1; }
 [ $fehler -eq 0 ] || exit 1
 echo "LibreOffice Calc liest die Excel-CSV mit den Einstellungen aus README ($filter)"

@@ -146,35 +146,68 @@ grep -q "Code 75" "$vergleich/f-windows.err" ||
 echo "gleich: Tabelle, CSV, Excel-CSV, Prüfung und Fehlerzeile"
 
 echo "== Batchdatei faelreorg-start.bat unter wine cmd"
-# The shipped batch file with a stand-in for DOSBox that notes how it was called: 0 and the
-# menu's call after a good run, the code and no DOSBox after a failed one.
-batch() {
+# The shipped batch file with stand-ins built as Windows programs, so that they take their
+# command line apart as DOSBox does (the C runtime's rules): for DOSBox one that writes each
+# argument on a line of aufruf.txt in its current directory; for faelreorg.exe one that ends
+# with the status FAEL_ENDE names, as a program ends that crashed or was stopped by Ctrl-C.
+ersatz=$vergleich/ersatz
+mkdir -p -- "$ersatz"
+cat > "$ersatz/dosbox.c" << 'ENDE'
+#include <stdio.h>
+int main(int argc, char** argv) {
+  FILE* f = fopen("aufruf.txt", "wb");
+  if (!f) return 1;
+  for (int i = 1; i < argc; ++i) fprintf(f, "%s\n", argv[i]);
+  return fclose(f) != 0;
+}
+ENDE
+cat > "$ersatz/abbruch.c" << 'ENDE'
+#include <stdlib.h>
+int main(void) { return (int)strtoul(getenv("FAEL_ENDE"), NULL, 16); }
+ENDE
+x86_64-w64-mingw32-gcc-posix -O2 -o "$ersatz/dosbox.exe" "$ersatz/dosbox.c"
+x86_64-w64-mingw32-gcc-posix -O2 -o "$ersatz/abbruch.exe" "$ersatz/abbruch.c"
+batch() {  # data directory, the program to start there as faelreorg.exe
   rm -f -- "$1/aufruf.txt"
-  printf '@echo off\r\necho %%*> "%s\\aufruf.txt"\r\n' "$(winepath -w "$1")" > "$vergleich/dosbox-ersatz.bat"
-  cp -- "$build/faelreorg.exe" "$1/"
-  (cd "$vergleich" && DATEN=$(winepath -w "$1") DOSBOX=$(winepath -w "$vergleich/dosbox-ersatz.bat") \
+  cp -- "$2" "$1/faelreorg.exe"
+  (cd "$vergleich" && DATEN=$(winepath -w "$1") DOSBOX=$(winepath -w "$ersatz/dosbox.exe") \
     timeout 120 wine cmd /c "$(winepath -w "$quelle/docs/beispiele/faelreorg-start.bat")" \
     < /dev/null > "$vergleich/batch.txt" 2>&1)
 }
-rm -rf -- "$vergleich/batch-gut" "$vergleich/batch-schlecht"
-"$linux/faelbeispiel" --heute "$heute" "$vergleich/batch-gut" > /dev/null
-cp -r -- "$vergleich/batch-gut" "$vergleich/batch-schlecht"
+# A data directory with a blank in its name, which DOSBox's mount must get whole.
+gut="$vergleich/batch gut"
+rm -rf -- "$gut" "$vergleich/batch-schlecht" "$vergleich/batch-abbruch"
+"$linux/faelbeispiel" --heute "$heute" "$gut" > /dev/null
+cp -r -- "$gut" "$vergleich/batch-schlecht"
+cp -r -- "$gut" "$vergleich/batch-abbruch"
 chmod 444 "$vergleich/batch-schlecht/$(date -d "$heute -1 month" +FL%Y%m.DAT)"
 status=0
-batch "$vergleich/batch-gut" || status=$?
+batch "$gut" "$build/faelreorg.exe" || status=$?
 [ $status -eq 0 ] || { cat "$vergleich/batch.txt"; echo "windows-test.sh: Batchdatei: Errorlevel $status" >&2; exit 1; }
-grep -q '^-c "mount c .*batch-gut" -c "c:" -c "call START.BAT" -c exit' "$vergleich/batch-gut/aufruf.txt" ||
-  { echo "windows-test.sh: Batchdatei ruft DOSBox nicht wie beschrieben" >&2; exit 1; }
-grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$vergleich/batch-gut/faelreorg.log" ||
+printf -- '-c\nmount c "%s"\n-c\nc:\n-c\ncall START.BAT\n-c\nexit\n' "$(winepath -w "$gut")" |
+  cmp -s - "$gut/aufruf.txt" ||
+  { cat "$gut/aufruf.txt"; echo "windows-test.sh: Batchdatei ruft DOSBox nicht wie beschrieben" >&2; exit 1; }
+grep -q "Ergebnis: fertig (ohne Hauptmenü)." "$gut/faelreorg.log" ||
   { echo "windows-test.sh: Batchdatei ohne Protokoll" >&2; exit 1; }
 status=0
-batch "$vergleich/batch-schlecht" || status=$?
+batch "$vergleich/batch-schlecht" "$build/faelreorg.exe" || status=$?
 [ $status -eq 75 ] || { cat "$vergleich/batch.txt"; echo "windows-test.sh: Batchdatei nach einem Fehler: Errorlevel $status statt 75" >&2; exit 1; }
 [ ! -e "$vergleich/batch-schlecht/aufruf.txt" ] ||
   { echo "windows-test.sh: Batchdatei startet DOSBox trotz Fehler" >&2; exit 1; }
 grep -q "Reorganisation fehlgeschlagen, Code 75" "$vergleich/batch.txt" ||
   { echo "windows-test.sh: Batchdatei meldet den Fehler nicht" >&2; exit 1; }
-echo "Errorlevel 0 mit DOSBox-Aufruf, 75 ohne"
+# Negative errorlevels, for which "if errorlevel 1" is false: Ctrl-C, a crash.
+for ende in C000013A:-1073741510 C0000005:-1073741819; do
+  status=0
+  FAEL_ENDE=${ende%%:*} batch "$vergleich/batch-abbruch" "$ersatz/abbruch.exe" || status=$?
+  [ $status -ne 0 ] && [ ! -e "$vergleich/batch-abbruch/aufruf.txt" ] &&
+    grep -q "Reorganisation fehlgeschlagen, Code ${ende#*:} " "$vergleich/batch.txt" || {
+    cat "$vergleich/batch.txt"
+    echo "windows-test.sh: Batchdatei nach Errorlevel ${ende#*:}: Status $status, DOSBox gestartet oder kein Fehler gemeldet" >&2
+    exit 1
+  }
+done
+echo "Errorlevel 0 mit DOSBox-Aufruf, 75 und negative ohne"
 echo "== Rücknahme: faelreorg.exe --undo unter Wine gegen faelreorg --undo unter Linux"
 # Both directories back to the sample as it was before the run, byte for byte.
 (cd "$vergleich/linux" && timeout 120 "$linux/faelreorg" --undo > ../linux-undo.txt 2>&1) ||
@@ -230,4 +263,27 @@ for name in ("LIESMICH.txt", "faelreorg-start.bat"):
     text.decode("utf-8")
 PRUEFUNG
 echo "$zip"
+
+echo "== LIESMICH.txt: Ausprobieren an einem Beispiel, wie es dort steht"
+# The zip unpacked into C:\faelreorg, as the guide names the folder, and the guide's commands
+# run one after the other in cmd, each to end with errorlevel 0 (9009: cmd found no program).
+laufwerk_c=$WINEPREFIX/drive_c
+rm -rf -- "$laufwerk_c/faelreorg" "$laufwerk_c/PROBE" "$vergleich/entpackt"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" \
+  "$vergleich/entpackt"
+mv -- "$vergleich"/entpackt/* "$laufwerk_c/faelreorg"
+sed -n '/^Ausprobieren an einem Beispiel/,/^Das Beispiel-Hauptmen/p' "$laufwerk_c/faelreorg/LIESMICH.txt" |
+  tr -d '\r' | sed -n 's/^     \(.*\)$/\1\r\nif errorlevel 1 exit \/b 1\r/p' > "$laufwerk_c/liesmich-probe.bat"
+grep -q 'faelreorg.exe' "$laufwerk_c/liesmich-probe.bat" ||
+  { echo "windows-test.sh: LIESMICH.txt ohne Befehle zum Ausprobieren" >&2; exit 1; }
+status=0
+(cd "$vergleich" && timeout 120 wine cmd /c 'C:\liesmich-probe.bat' < /dev/null \
+  > "$vergleich/liesmich.txt" 2>&1) || status=$?
+[ $status -eq 0 ] && [ -f "$laufwerk_c/PROBE/stam.DAT" ] &&
+  [ ! -e "$laufwerk_c/PROBE/$(date -d "$heute -1 month" +FL%Y%m.DAT)" ] || {
+  tr -d '\r' < "$vergleich/liesmich.txt"
+  echo "windows-test.sh: LIESMICH.txt, Ausprobieren: Status $status, oder die Reorganisation fand nicht statt" >&2
+  exit 1
+}
+echo "bestanden"
 echo "== Windows-Tests bestanden ($((SECONDS - anfang)) s)"

@@ -15,9 +15,13 @@ if not exist "%DATEN%\" (
 )
 cd /d "%DATEN%"
 faelreorg.exe --no-menu --log="%DATEN%\faelreorg.log"
+rem Every errorlevel but 0 is a failure: "if errorlevel 1" alone misses the negative ones of
+rem Ctrl-C (-1073741510) and of a crash (-1073741819).
 if errorlevel 1 goto fehler
-rem "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu.
-"%DOSBOX%" -c "mount c %DATEN%" -c "c:" -c "call %MENUE%" -c exit
+if not errorlevel 0 goto fehler
+rem "call" returns to DOSBox after a batch file, so that "exit" closes DOSBox with the menu. The
+rem directory stands in quotes for DOSBox's mount, which would end it at a blank.
+"%DOSBOX%" -c "mount c \"%DATEN%\"" -c "c:" -c "call %MENUE%" -c exit
 exit /b 0
 :fehler
 set CODE=%errorlevel%

@@ -123,11 +123,14 @@ void Laufbericht::protokollieren(Plattform& p, const std::string& datei,
                                  const std::string& verzeichnis, std::uint64_t grenze) const {
   const Zeitpunkt jetzt = p.jetzt();
   const std::string eintrag = text(&jetzt, verzeichnis) + "\n";
-  auto log = p.oeffnen(datei, true, Schreibweise::genau);
+  // Its own model: a new log takes owner, group and permissions from its directory, as the data
+  // files take them from stam.DAT, so that the start script of each user and the nightly run as
+  // the data's owner append to one log.
+  auto log = p.oeffnen(datei, true, Schreibweise::genau, datei);
   if (grenze > 0 && log->laenge() > 0 && log->laenge() + eintrag.size() > grenze) {
     log->schliessen();
     p.umbenennen(datei, datei + ".1");
-    log = p.oeffnen(datei, true, Schreibweise::genau);
+    log = p.oeffnen(datei, true, Schreibweise::genau, datei);
   }
   log->schreiben(log->laenge(), eintrag);
   log->schliessen();
