@@ -42,6 +42,7 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
     return [=](Verzeichnis& v) { v.datei(nach, v.inhalt(von)); };
   };
   const Bytes anders = saetze({faelsatz(6, "20261120")});
+  const Bytes anders_im_januar = saetze({faelsatz(6, "20270120")});
   const Fall faelle[] = {
       {"vergangener Monat", kopie("FL202611.DAT", "fl202611.dat"), {}},
       {"Monat des Fensters", kopie("FL202701.DAT", "fl202701.dat"), {}},
@@ -49,9 +50,9 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
        [&](Verzeichnis& v) {
          kopie("FL202701.DAT", "fl202701.dat")(v);
          kopie("FL202701.DAT", "Fl202701.dat")(v);
-         v.datei("fL202701.dAT", anders);
+         v.datei("fL202701.dAT", anders_im_januar);
        },
-       {{"/daten/fL202701.dAT", anders}}},
+       {{"/daten/fL202701.dAT", anders_im_januar}}},
       {"vor 1999 unberührt",
        kopie("FL202611.DAT", "fl199811.dat"),
        {{"/daten/fl199811.dat", saetze({faelsatz(2, "20261101"), faelsatz(4, "20261130")})}}},

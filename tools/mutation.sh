@@ -157,10 +157,14 @@ datum-unlesbar-zweimal-nicht-planbar|src/reorg/planung.cpp|        ungeplant(gru
 datum-unlesbar-nur-das-erste|src/reorg/planung.cpp|        melden(&Bericht::datum_unlesbar, grund, feld);|        melden(&Bericht::datum_unlesbar, grund, feld);\n        break;
 datum-bestaetigung-umgekehrt|src/reorg/datumsabgleich.cpp|  if (bestaetigt \|\| monate.empty()) return;|  if (!bestaetigt \|\| monate.empty()) return;
 datum-zurueck-ein-monat-spiel|src/reorg/datumsabgleich.cpp|    if (m <= fenster.schlussmon) break;|    if (m <= fenster.schlussmon + 1) break;
-datum-zurueck-jeder-satz|src/reorg/datumsabgleich.cpp|        gefunden = std::string_view(block.data() + pos + f.offset, text.size()) == text;|        gefunden = true;
+datum-zurueck-jeder-satz|src/reorg/datumsabgleich.cpp|      if (std::string_view(block.data() + satz + f.offset, text.size()) == text) return true;|      return true;
+datum-uebertragen-nie|src/reorg/datumsabgleich.cpp|  return monat_im_jahr >= 1 && monat_im_jahr <= 12 && faellig < monat;|  return false;
+datum-uebertragen-nur-hinter-dem-fenster|src/reorg/datumsabgleich.cpp|    if (m <= fenster.jetztmon) break;|    if (m <= fenster.schlussmon) break;
 datum-journal-nur-hinter-dem-fenster|src/reorg/datumsabgleich.cpp|      monat_aus_name(j->journal.ziel) > fenster.jetztmon)|      monat_aus_name(j->journal.ziel) > fenster.schlussmon)
-datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 10000)|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 20000)
-datum-voraus-ohne-monatsdateien|src/reorg/datumsabgleich.cpp|  if (monate.front().first >= fenster.jetztmon) return;|
+datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (!zuletzt \|\| tageszahl(heute) <= tageszahl(*zuletzt) + 10000) return;|  if (!zuletzt \|\| tageszahl(heute) <= tageszahl(*zuletzt) + 20000) return;
+datum-voraus-jede-spaetere-datei|src/reorg/datumsabgleich.cpp|    if (m <= fenster.schlussmon && geplant(dv, name, m)) return;|    if (m <= fenster.schlussmon) return;
+datum-voraus-aelteste-unbeachtet|src/reorg/datumsabgleich.cpp|  if (aelteste == monate.rend() \|\| monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) <= 12)|  if (aelteste == monate.rend())
+datum-voraus-aelteste-ein-monat-frueher|src/reorg/datumsabgleich.cpp|  if (aelteste == monate.rend() \|\| monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) <= 12)|  if (aelteste == monate.rend() \|\| monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) < 12)
 kopie-immer-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      kopien.emplace_back(namen[i], namen[0]);
 kopie-nie-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      if (false) kopien.emplace_back(namen[i], namen[0]);
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
