@@ -2,6 +2,7 @@
 // once, the copy deleted); spellings with different bytes stay two files, each carried.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,23 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
   nach_einem_lauf(*zwei);
   EXPECT_EQ(drehdaten(zwei->inhalt("FL202612.DAT")),
             (std::vector<std::string>{"20261201", "20261001", "20261101", "20261130", "20261120"}));
+}
+
+// Planning reads every spelling of a month: an entry that one of them holds already is not
+// planned into the other, whichever of the two the run appends to.
+TEST(Kopien, GeplantUnterEinerSchreibweiseZaehltFuerBeide) {
+  for (const auto& [mit_eintrag, ohne_eintrag] :
+       {std::pair{"fl202703.dat", "FL202703.DAT"}, std::pair{"FL202703.DAT", "fl202703.dat"}}) {
+    SCOPED_TRACE(mit_eintrag);
+    auto v = dezember();
+    v->datei(mit_eintrag, saetze({faelsatz(2, "20270301")}));
+    v->datei(ohne_eintrag, saetze({faelsatz(5, "20270315")}));
+    nach_einem_lauf(*v);
+    std::vector<std::string> beide = drehdaten(v->inhalt(mit_eintrag));
+    for (const std::string& d : drehdaten(v->inhalt(ohne_eintrag))) beide.push_back(d);
+    std::sort(beide.begin(), beide.end());
+    EXPECT_EQ(beide, (std::vector<std::string>{"20270301", "20270315"}));
+  }
 }
 
 // A stopped run's journal is finished first: a copy made after the stop, of a past file the

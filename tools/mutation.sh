@@ -48,6 +48,7 @@ cd "$(dirname "$0")/.." || exit 2
 # opening the past files by any spelling in the survey and in the carry-over.
 read -r -d '' fehler <<'TABELLE'
 doppelt-nicht-ganz|src/reorg/erzeugung.cpp|return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)|return wert >= 1 && wert <= hoechste_satznr
+doppelt-nur-eine-schreibweise|src/reorg/erzeugung.cpp|        if (name == datei.name()) continue;|        continue;
 doppelt-nie|src/reorg/erzeugung.cpp|if (vorhanden.enthaelt(e.satznr)) continue;|
 tag-april-31|src/dates/datum.cpp|{4.0F, 30.0F}|{4.0F, 31.0F}
 tag-schaltjahr|src/dates/datum.cpp|if (tag > (schaltjahr ? 29.0F : 28.0F)) {|if (tag > 28.0F) {
