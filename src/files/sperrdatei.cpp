@@ -123,14 +123,20 @@ std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
         datei->sichern();
         datei->schliessen();
         dv_.sichern();
-        gehalten_ = true;
-        return uebernommen;
+        // A run that took over a lock file at the same moment may have removed this one and
+        // created its own: the directory is held only where the name holds this run's text.
+        if (lesen() == text) {
+          gehalten_ = true;
+          return uebernommen;
+        }
       }
     }
     const std::optional<std::string> text = lesen();
     if (!text) {
       if (!nehmen) return uebernommen;
-      p.schlafen(takt_ms);  // removed in between: try again
+      zuletzt.clear();  // removed in between: the next one is another run's
+      dieselbe = 0;
+      p.schlafen(takt_ms);
       continue;
     }
     if (*text != zuletzt) {
@@ -148,6 +154,10 @@ std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
       } catch (const Fehler& f) {
         if (f.code() != code::nicht_gefunden) throw;  // another run took it over first
       }
+      // What lies there next is another run's, just created and maybe not yet written: it gets
+      // the whole time again, however alike its first bytes look.
+      zuletzt.clear();
+      dieselbe = 0;
       continue;
     }
     if (lage == Lage::fremd && dieselbe >= w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);
