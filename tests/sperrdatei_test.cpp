@@ -245,6 +245,44 @@ TEST(Sperrdatei, ZweiUebernahmenZugleich) {
   }
 }
 
+// A lock file removed by its run between two operations of this one: a network share answers
+// the next operation on the open file as a missing path (76). That is the other run having
+// finished, not a missing directory: the run goes on.
+TEST(Sperrdatei, VerschwindetZwischenZweiOperationen) {
+  const Prozess ich = SpeicherPlattform().prozess;
+  struct Fall {
+    const char* was;
+    Op op;
+    bool eigene;  // the run's own lock file, just created
+  };
+  const Fall faelle[] = {
+      {"beim Lesen der Länge", Op::laenge, false},
+      {"beim Lesen", Op::lesen, false},
+      {"beim Schreiben der eigenen", Op::schreiben, true},
+      {"beim Sichern der eigenen", Op::sichern, true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = verzeichnis();
+    if (!f.eigene) {
+      v->p.prozesse[200] = "boot1/7";
+      v->p.datei(sperre, als_bytes(von({ich.rechner, 200, "boot1/7"})));
+    }
+    bool getan = false;
+    v->p.eingriff = [&](const Operation& o) {
+      if (getan || o.op != f.op || o.pfad != sperre) return Eingriff{};
+      getan = true;
+      v->p.entferne(sperre);
+      return Eingriff{Eingriff::fehler, code::pfad_fehlt};
+    };
+    const Lauf l = lauf_mit_bericht(*v);
+    EXPECT_TRUE(getan);
+    EXPECT_EQ(l.status, 0) << l.bericht;
+    EXPECT_FALSE(v->gibt(sperrname));
+    EXPECT_FALSE(v->gibt("FL200502.DAT"));
+  }
+}
+
 // The wait the message names, in the number's form: "1 Sekunde", "2 Sekunden".
 TEST(Sperrdatei, WartezeitInDerMeldung) {
   for (const auto& [wartezeit, text] :

@@ -107,8 +107,9 @@ sperrdatei-unvollstaendige-nie-uebernommen|src/files/sperrdatei.cpp|    if (lage
 sperrdatei-wartezeit-laenger|src/files/sperrdatei.cpp|    if (lage == Lage::fremd && dieselbe >= w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);|    if (lage == Lage::fremd && dieselbe > w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);
 sperrdatei-nicht-zurueckgelesen|src/files/sperrdatei.cpp|        if (lesen() == text) {|        if (true) {
 sperrdatei-uebernahme-ohne-neue-frist|src/files/sperrdatei.cpp|      // the whole time again, however alike its first bytes look.\n      zuletzt.clear();\n      dieselbe = 0;|      // the whole time again, however alike its first bytes look.
-sperrdatei-nicht-gesichert|src/files/sperrdatei.cpp|        datei->sichern();\n        datei->schliessen();|        datei->schliessen();
-sperrdatei-verzeichnis-nicht-gesichert|src/files/sperrdatei.cpp|        datei->schliessen();\n        dv_.sichern();|        datei->schliessen();
+sperrdatei-verschwunden-als-fehler|src/files/sperrdatei.cpp|    if (verschwunden(f)) return std::nullopt;|    if (false) return std::nullopt;
+sperrdatei-nicht-gesichert|src/files/sperrdatei.cpp|          datei->sichern();\n          datei->schliessen();|          datei->schliessen();
+sperrdatei-verzeichnis-nicht-gesichert|src/files/sperrdatei.cpp|        }\n        dv_.sichern();|        }
 sperrdatei-loeschung-nicht-gesichert|src/files/sperrdatei.cpp|  gehalten_ = false;\n  // So that a power loss right after the run does not bring it back for other workstations.\n  dv_.sichern();|  gehalten_ = false;
 sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n    freigeben_nach_fehler(sperre);|  } catch (const Fehler&) {
 sperrdatei-von-der-vorschau-angelegt|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  if (auto echt = echt_.neu_anlegen(pfad)) return echt;\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
