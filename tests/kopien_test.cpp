@@ -76,6 +76,20 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
             (std::vector<std::string>{"20261201", "20261001", "20261101", "20261130", "20261120"}));
 }
 
+// The record says what became of a copy, also in a window month, where nothing is carried.
+TEST(Kopien, DerBerichtNenntDieGeloeschteKopie) {
+  auto v = dezember();
+  v->datei("fl202701.dat", v->inhalt("FL202701.DAT"));
+  v->p.ordner("/protokoll");
+  ASSERT_EQ(lauf(v->p, {false, "/protokoll/lauf.log", false}), 0);
+  const Bytes& b = v->p.inhalt("/protokoll/lauf.log");
+  const std::string bericht(b.begin(), b.end());
+  EXPECT_NE(bericht.find("fl202701.dat ist eine Kopie von FL202701.DAT (dieselben Bytes): die "
+                         "Kopie gelöscht, der Monat zählt einmal."),
+            std::string::npos)
+      << bericht;
+}
+
 // Planning reads every spelling of a month: an entry that one of them holds already is not
 // planned into the other, whichever of the two the run appends to.
 TEST(Kopien, GeplantUnterEinerSchreibweiseZaehltFuerBeide) {
@@ -167,8 +181,8 @@ TEST(Kopien, BerichtVorschauUndPruefungNennenDieKopie) {
   EXPECT_EQ(lauf(v->p, {false, "/daten/lauf.log", false}), 0);
   const Bytes& log = v->inhalt("lauf.log");
   EXPECT_NE(std::string(log.begin(), log.end())
-                .find("fl202611.dat ist eine Kopie von FL202611.DAT (dieselben Bytes): einmal "
-                      "übertragen, die Kopie gelöscht."),
+                .find("fl202611.dat ist eine Kopie von FL202611.DAT (dieselben Bytes): die "
+                      "Kopie gelöscht, der Monat zählt einmal."),
             std::string::npos);
 }
 

@@ -63,7 +63,7 @@ void Laufbericht::zaehlungen(std::string& t) const {
   if (stam_angelegt_) t += "  stam.DAT fehlte und wurde leer angelegt; es wurde nichts geplant.\n";
   for (const auto& [kopie, original] : kopien_)
     t += "  " + kopie + " ist eine Kopie von " + original +
-         " (dieselben Bytes): einmal übertragen, die Kopie gelöscht.\n";
+         " (dieselben Bytes): die Kopie gelöscht, der Monat zählt einmal.\n";
   for (const auto& [datei, n] : neu_)
     t += "  " + datei + ": " + anzahl(n, "neuer Satz", "neue Sätze") + "\n";
   for (const auto& [ziel, n] : uebertragen_)
