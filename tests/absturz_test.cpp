@@ -295,7 +295,11 @@ TEST_F(Absturz, RuecknahmeBeiJedemSystemaufrufGetoetetOderGestoert) {
   Arbeitsverzeichnis ausgang, nach_lauf;
   kopiere(ausgang);
   const std::string satz = lies(ausgang / "FL202611.DAT").substr(0, 358);
-  schreibe(ausgang / "FL202701.DAT", satz + "rrrr");
+  // January's file holds a record due in January (one due before its month would be a carried
+  // one, which only a later run can have written).
+  std::string januar = satz;
+  januar.replace(januar.rfind("202611"), 6, "202701");
+  schreibe(ausgang / "FL202701.DAT", januar + "rrrr");
   schreibe(ausgang / "FL202612.DAT", satz + std::string(1000, '\0'));
   // The data files; a lock file a killed undo left is taken over by the next start.
   const auto daten = [](const fs::path& v) {

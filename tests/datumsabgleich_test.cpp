@@ -3,6 +3,7 @@
 // installations, old file times) never are.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ std::unique_ptr<Verzeichnis> dezember_2026() {
   return v;
 }
 
+// Sparse: no entry falls due in January 2028, so a run on 01.01.2027 plans nothing beyond the
+// window of 31.12.2026; it carries December's open records into FL202701.DAT.
+std::unique_ptr<Verzeichnis> duenn_besetzt() {
+  auto v = std::make_unique<Verzeichnis>(Datum{25, 12, 2026});
+  v->datei("stam.DAT", stamdatei({{"monatlich", "01.01.1998", "31.12.2027"},
+                                  {"viertelj\x84hrlich", "15.11.2024", "31.12.2030"}}));
+  v->datei("FL202611.DAT", saetze({faelsatz(2, "20261101"), faelsatz(3, "20261115")}));
+  return v;
+}
+
 // The record of the run (its log), which holds the detail line of a failure.
 std::pair<int, std::string> lauf_mit_bericht(Verzeichnis& v, bool bestaetigt = false) {
   const int status = lauf(v.p, {false, "/daten/lauf.log", bestaetigt});
@@ -49,16 +60,27 @@ TEST(Datumsabgleich, FalscheUhrAendertNichts) {
     const char* was;
     Datum heute;
     const char* beleg;
+    std::unique_ptr<Verzeichnis> (*aufbau)() = dezember_2026;
+    std::vector<Datum> laeufe = {};  // after the first, with the right dates
   };
   const Fall faelle[] = {
       {"auf 2000 zurueckgefallen", {1, 1, 2000}, "FL202712.DAT ist schon geplant"},
       {"ein Monat zurueck", {30, 11, 2026}, "FL202712.DAT ist schon geplant"},
       {"viereinhalb Jahre voraus", {2, 6, 2031}, "mehr als ein Jahr nach dem letzten Lauf"},
+      {"Minuten zurueck am Monatsende, nichts hinter dem Fenster geplant",
+       {31, 12, 2026},
+       "liegt vor dem letzten Lauf: FL202701.DAT enthält schon übertragene Sätze",
+       duenn_besetzt,
+       {{1, 1, 2027}}},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
-    auto v = dezember_2026();
+    auto v = f.aufbau();
     ASSERT_EQ(lauf(v->p, ohne_menue), 0);
+    for (const Datum& tag : f.laeufe) {
+      v->p.datum = tag;
+      ASSERT_EQ(lauf(v->p, ohne_menue), 0);
+    }
     v->p.datum = f.heute;
     const Dateien vorher = v->p.dateien();
     const auto [status, bericht] = lauf_mit_bericht(*v);
@@ -112,8 +134,16 @@ TEST(Datumsabgleich, RichtigeLaeufeWerdenNieAbgewiesen) {
   struct Fall {
     const char* was;
     std::vector<Datum> tage;
+    std::unique_ptr<Verzeichnis> (*aufbau)() = dezember_2026;
   };
   const Fall faelle[] = {
+      {"duenn besetzt: am Ersten nach Mitternacht, zweimal, dann am naechsten Tag",
+       {{1, 1, 2027}, {1, 1, 2027}, {2, 1, 2027}},
+       duenn_besetzt},
+      {"duenn besetzt: monatlich",
+       {{1, 1, 2027}, {1, 2, 2027}, {1, 3, 2027}, {1, 4, 2027}},
+       duenn_besetzt},
+      {"duenn besetzt: Pause von Monaten", {{1, 1, 2027}, {20, 6, 2027}}, duenn_besetzt},
       {"taeglich ueber Monats- und Jahresende",
        {{29, 12, 2026}, {30, 12, 2026}, {31, 12, 2026}, {1, 1, 2027}, {2, 1, 2027}}},
       {"monatlich am Ersten",
@@ -124,7 +154,7 @@ TEST(Datumsabgleich, RichtigeLaeufeWerdenNieAbgewiesen) {
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
-    auto v = dezember_2026();
+    auto v = f.aufbau();
     ASSERT_EQ(lauf(v->p, ohne_menue), 0);
     for (const Datum& tag : f.tage) {
       SCOPED_TRACE(datum_text(tag));
@@ -158,24 +188,75 @@ TEST(Datumsabgleich, AlteDateizeitenUndNeueEinrichtungen) {
   selten.p.datum = {15, 6, 2027};
   EXPECT_EQ(lauf(selten.p, ohne_menue), 0);
   // Left unused for more than a year: the date needs a person's word.
-  selten.p.datum = {16, 6, 2028};
+  selten.p.datum = {16, 7, 2028};
   const auto [status, bericht] = lauf_mit_bericht(selten);
   EXPECT_EQ(status, code::datum_widerspruch);
-  EXPECT_NE(bericht.find("die letzte Monatsdatei ist FL202803.DAT, geschrieben wurde zuletzt am "
-                         "15.06.2027"),
+  EXPECT_NE(bericht.find("die letzte geplante Monatsdatei ist FL202803.DAT, die älteste ist "
+                         "FL202706.DAT, geschrieben wurde zuletzt am 15.06.2027"),
             std::string::npos)
       << bericht;
   EXPECT_EQ(lauf_mit_bericht(selten, true).first, 0);
+
+  // Copied from DOS with the times of 1995, from a master file whose entries end in January:
+  // no planned month file reaches today, but the oldest month file, the last run's, is a year
+  // old at most.
+  Verzeichnis endet(Datum{25, 12, 2026});
+  endet.datei("stam.DAT", stamdatei({{"monatlich", "01.01.1998", "31.01.2027"}}));
+  endet.datei("FL202611.DAT", saetze({faelsatz(2, "20261101")}));
+  ASSERT_EQ(lauf(endet.p, ohne_menue), 0);
+  for (const auto& [pfad, inhalt] : endet.p.dateien()) endet.p.geschrieben(pfad, {7, 3, 1995});
+  endet.p.datum = {20, 12, 2027};
+  EXPECT_EQ(lauf(endet.p, ohne_menue), 0);
+}
+
+// Files in later months that no run planned (a copy, an empty file a menu made) do not make a
+// window: with the clock years ahead the run is refused all the same.
+TEST(Datumsabgleich, UngeplanteSpaetereDateienSindKeinFenster) {
+  struct Fall {
+    const char* was;
+    const char* name;
+    std::function<Bytes(Verzeichnis&)> inhalt;
+  };
+  const Fall faelle[] = {
+      {"leer, im heutigen Monat", "FL203106.DAT", [](Verzeichnis&) { return Bytes(); }},
+      {"leer, im Fenster", "FL203112.DAT", [](Verzeichnis&) { return Bytes(); }},
+      {"Kopie der Dezemberdatei im heutigen Monat", "FL203106.DAT",
+       [](Verzeichnis& v) { return v.inhalt("FL202612.DAT"); }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = dezember_2026();
+    ASSERT_EQ(lauf(v->p, ohne_menue), 0);
+    v->datei(f.name, f.inhalt(*v));
+    v->p.geschrieben(std::string("/daten/") + f.name, {25, 12, 2026});
+    v->p.datum = {2, 6, 2031};
+    const Dateien vorher = v->p.dateien();
+    const auto [status, bericht] = lauf_mit_bericht(*v);
+    EXPECT_EQ(status, code::datum_widerspruch) << bericht;
+    EXPECT_NE(bericht.find("die letzte geplante Monatsdatei ist FL202712.DAT, die älteste ist "
+                           "FL202612.DAT, geschrieben wurde zuletzt am 25.12.2026"),
+              std::string::npos)
+        << bericht;
+    EXPECT_EQ(v->p.dateien(), vorher);
+  }
 }
 
 TEST(Datumsabgleich, NurPlanbareSaetzeHinterDemFensterZaehlen) {
   // A file beyond the window that holds nothing due in its own month is no run's plan.
   auto v = dezember_2026();
-  v->datei("FL202903.DAT", saetze({faelsatz(2, "20261001")}));
+  v->datei("FL202903.DAT", saetze({faelsatz(2, "20300101")}));
   v->datei("FL202904.DAT", Bytes(100, '\0'));
   EXPECT_EQ(lauf(v->p, ohne_menue), 0);
   v->datei("FL202905.DAT", saetze({faelsatz(2, "20290501")}));
   EXPECT_EQ(lauf(v->p, ohne_menue), code::datum_widerspruch);
+  v->p.entferne("/daten/FL202905.DAT");
+  // A later month's file that ends with a record due before its month holds carried records,
+  // also where it is a copy: it needs a person's look.
+  v->datei("FL202702.DAT", saetze({faelsatz(2, "20270201"), faelsatz(3, "20261115")}));
+  const auto [status, bericht] = lauf_mit_bericht(*v);
+  EXPECT_EQ(status, code::datum_widerspruch);
+  EXPECT_NE(bericht.find("FL202702.DAT enthält schon übertragene Sätze"), std::string::npos)
+      << bericht;
 }
 
 }  // namespace

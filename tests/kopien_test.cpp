@@ -2,6 +2,7 @@
 // once, the copy deleted); spellings with different bytes stay two files, each carried.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
     return [=](Verzeichnis& v) { v.datei(nach, v.inhalt(von)); };
   };
   const Bytes anders = saetze({faelsatz(6, "20261120")});
+  const Bytes anders_im_januar = saetze({faelsatz(6, "20270120")});
   const Fall faelle[] = {
       {"vergangener Monat", kopie("FL202611.DAT", "fl202611.dat"), {}},
       {"Monat des Fensters", kopie("FL202701.DAT", "fl202701.dat"), {}},
@@ -52,9 +54,9 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
        [&](Verzeichnis& v) {
          kopie("FL202701.DAT", "fl202701.dat")(v);
          kopie("FL202701.DAT", "Fl202701.dat")(v);
-         v.datei("fL202701.dAT", anders);
+         v.datei("fL202701.dAT", anders_im_januar);
        },
-       {{"/daten/fL202701.dAT", anders}}},
+       {{"/daten/fL202701.dAT", anders_im_januar}}},
       {"vor 1999 unberührt",
        kopie("FL202611.DAT", "fl199811.dat"),
        {{"/daten/fl199811.dat", saetze({faelsatz(2, "20261101"), faelsatz(4, "20261130")})}}},
@@ -75,6 +77,37 @@ TEST(Kopien, GleicheBytesZaehlenEinmal) {
   nach_einem_lauf(*zwei);
   EXPECT_EQ(drehdaten(zwei->inhalt("FL202612.DAT")),
             (std::vector<std::string>{"20261201", "20261001", "20261101", "20261130", "20261120"}));
+}
+
+// The record says what became of a copy, also in a window month, where nothing is carried.
+TEST(Kopien, DerBerichtNenntDieGeloeschteKopie) {
+  auto v = dezember();
+  v->datei("fl202701.dat", v->inhalt("FL202701.DAT"));
+  v->p.ordner("/protokoll");
+  ASSERT_EQ(lauf(v->p, {false, "/protokoll/lauf.log", false}), 0);
+  const Bytes& b = v->p.inhalt("/protokoll/lauf.log");
+  const std::string bericht(b.begin(), b.end());
+  EXPECT_NE(bericht.find("fl202701.dat ist eine Kopie von FL202701.DAT (dieselben Bytes): die "
+                         "Kopie gelöscht, der Monat zählt einmal."),
+            std::string::npos)
+      << bericht;
+}
+
+// Planning reads every spelling of a month: an entry that one of them holds already is not
+// planned into the other, whichever of the two the run appends to.
+TEST(Kopien, GeplantUnterEinerSchreibweiseZaehltFuerBeide) {
+  for (const auto& [mit_eintrag, ohne_eintrag] :
+       {std::pair{"fl202703.dat", "FL202703.DAT"}, std::pair{"FL202703.DAT", "fl202703.dat"}}) {
+    SCOPED_TRACE(mit_eintrag);
+    auto v = dezember();
+    v->datei(mit_eintrag, saetze({faelsatz(2, "20270301")}));
+    v->datei(ohne_eintrag, saetze({faelsatz(5, "20270315")}));
+    nach_einem_lauf(*v);
+    std::vector<std::string> beide = drehdaten(v->inhalt(mit_eintrag));
+    for (const std::string& d : drehdaten(v->inhalt(ohne_eintrag))) beide.push_back(d);
+    std::sort(beide.begin(), beide.end());
+    EXPECT_EQ(beide, (std::vector<std::string>{"20270301", "20270315"}));
+  }
 }
 
 // A stopped run's journal is finished first: a copy made after the stop, of a past file the
@@ -154,8 +187,8 @@ TEST(Kopien, BerichtVorschauUndPruefungNennenDieKopie) {
   EXPECT_EQ(lauf(v->p, {false, "/daten/lauf.log", false}), 0);
   const Bytes& log = v->inhalt("lauf.log");
   EXPECT_NE(std::string(log.begin(), log.end())
-                .find("fl202611.dat ist eine Kopie von FL202611.DAT (dieselben Bytes): einmal "
-                      "übertragen, die Kopie gelöscht."),
+                .find("fl202611.dat ist eine Kopie von FL202611.DAT (dieselben Bytes): die "
+                      "Kopie gelöscht, der Monat zählt einmal."),
             std::string::npos);
 }
 

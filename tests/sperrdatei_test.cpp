@@ -183,6 +183,106 @@ TEST(Sperrdatei, WasDerLaufVorfindet) {
   }
 }
 
+// Two runs that take over at the same moment: each goes on only where the lock file that
+// stands there is its own, and gives the lock file another run has just created (maybe not
+// yet written) the whole time to be written.
+TEST(Sperrdatei, ZweiUebernahmenZugleich) {
+  const std::string fremd = von({"buero-pc2", 4711, "x"});
+  const auto ist_meine = [](const Bytes& b) {
+    const auto inhaber = sperrinhaber(text_von(b));
+    return inhaber && inhaber->prozess.nummer == SpeicherPlattform().prozess.nummer;
+  };
+  struct Fall {
+    const char* was;
+    std::string vorgefunden;  // the abandoned lock file the run finds
+    // What the other run does, before each operation of this one.
+    std::function<Eingriff(Verzeichnis&, const Operation&, bool& getan)> andere;
+  };
+  const Fall faelle[] = {
+      {"die andere legt ihre gleich nach dem Löschen an", "",
+       [&](Verzeichnis& v, const Operation& o, bool& getan) {
+         // The other run removed the abandoned file first and created its own, still empty:
+         // this run's removal finds nothing. The other writes its text at the next pause.
+         if (o.op == Op::loeschen && o.pfad == sperre && !getan) {
+           getan = true;
+           v.p.datei(sperre, Bytes());
+           return Eingriff{Eingriff::fehler, code::nicht_gefunden};
+         }
+         if (o.op == Op::schlafen && getan && v.inhalt(sperrname).empty())
+           v.p.datei(sperre, als_bytes(fremd));
+         return Eingriff{};
+       }},
+      {"die andere ersetzt die eben geschriebene", von({"speicher", 200, "boot1/7"}),
+       [&](Verzeichnis& v, const Operation& o, bool& getan) {
+         // Right after this run wrote and flushed its own, the other run, which had judged the
+         // abandoned file at the same moment, removed this one and created its own.
+         if (o.op == Op::verzeichnis_sichern && !getan && v.gibt(sperrname) &&
+             ist_meine(v.inhalt(sperrname))) {
+           getan = true;
+           v.p.entferne(sperre);
+           v.p.datei(sperre, als_bytes(fremd));
+         }
+         return Eingriff{};
+       }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = verzeichnis();
+    v->p.datei(sperre, als_bytes(f.vorgefunden));
+    bool getan = false;
+    v->p.eingriff = [&](const Operation& o) { return f.andere(*v, o, getan); };
+    const Bytes alt = v->inhalt("FL200502.DAT");
+    const Lauf l = lauf_mit_bericht(*v, 3);
+    // The other workstation holds the directory: this run waits for it and changes nothing.
+    EXPECT_TRUE(getan);
+    EXPECT_EQ(l.status, 70) << l.bericht;
+    EXPECT_NE(l.bericht.find("Die Arbeitsstation buero-pc2 (Prozess 4711)"), std::string::npos)
+        << l.bericht;
+    ASSERT_TRUE(v->gibt(sperrname));
+    EXPECT_EQ(text_von(v->inhalt(sperrname)), fremd);
+    EXPECT_EQ(v->inhalt("FL200502.DAT"), alt);
+    EXPECT_FALSE(v->gibt("FL200503.DAT"));
+  }
+}
+
+// A lock file removed by its run between two operations of this one: a network share answers
+// the next operation on the open file as a missing path (76). That is the other run having
+// finished, not a missing directory: the run goes on.
+TEST(Sperrdatei, VerschwindetZwischenZweiOperationen) {
+  const Prozess ich = SpeicherPlattform().prozess;
+  struct Fall {
+    const char* was;
+    Op op;
+    bool eigene;  // the run's own lock file, just created
+  };
+  const Fall faelle[] = {
+      {"beim Lesen der Länge", Op::laenge, false},
+      {"beim Lesen", Op::lesen, false},
+      {"beim Schreiben der eigenen", Op::schreiben, true},
+      {"beim Sichern der eigenen", Op::sichern, true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = verzeichnis();
+    if (!f.eigene) {
+      v->p.prozesse[200] = "boot1/7";
+      v->p.datei(sperre, als_bytes(von({ich.rechner, 200, "boot1/7"})));
+    }
+    bool getan = false;
+    v->p.eingriff = [&](const Operation& o) {
+      if (getan || o.op != f.op || o.pfad != sperre) return Eingriff{};
+      getan = true;
+      v->p.entferne(sperre);
+      return Eingriff{Eingriff::fehler, code::pfad_fehlt};
+    };
+    const Lauf l = lauf_mit_bericht(*v);
+    EXPECT_TRUE(getan);
+    EXPECT_EQ(l.status, 0) << l.bericht;
+    EXPECT_FALSE(v->gibt(sperrname));
+    EXPECT_FALSE(v->gibt("FL200502.DAT"));
+  }
+}
+
 // The wait the message names, in the number's form: "1 Sekunde", "2 Sekunden".
 TEST(Sperrdatei, WartezeitInDerMeldung) {
   for (const auto& [wartezeit, text] :
@@ -246,8 +346,7 @@ TEST(Sperrdatei, VorschauUndPruefungWartenOhneSieAnzulegen) {
     const auto vorher = v->p.dateien();
     std::string text, fehler;
     const auto schreibe = [&](std::string_view t) { return text += t, true; };
-    EXPECT_EQ(vorschau(v->p, vorschau_mit_wartezeit(3), schreibe, fehler),
-              f.status_vorschau)
+    EXPECT_EQ(vorschau(v->p, vorschau_mit_wartezeit(3), schreibe, fehler), f.status_vorschau)
         << text;
     if (f.status_vorschau == 70) {
       EXPECT_NE(text.find("fehler,,,,,,,\"Code 70: Die Arbeitsstation buero-pc2"),

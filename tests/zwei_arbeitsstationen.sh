@@ -108,7 +108,8 @@ auf() {
     "$ort/$mount" "$@"
 }
 # The directory's files and their bytes, for comparing (qtamain.pbc is the sample's menu).
-stand() { (cd "$ort/daten" && for f in $(ls | sort); do [ "$f" = qtamain.pbc ] || md5sum "$f"; done); }
+# The undo's kept folder is no data file: its record names the moment of the run.
+stand() { (cd "$ort/daten" && for f in $(ls | sort); do [ "$f" = qtamain.pbc ] || [ -d "$f" ] || md5sum "$f"; done); }
 # The faelreorg process among the descendants of a process (below strace).
 faelreorg_unter() {
   local p=$1
@@ -126,7 +127,7 @@ neu_anlegen() {
 "$beispiel" "$ort/vorlage" > /dev/null || exit 1
 cp -a "$ort/vorlage" "$ort/bezug"
 (cd "$ort/bezug" && "$programm" --no-menu > /dev/null) || exit 1
-bezug=$( (cd "$ort/bezug" && for f in $(ls | sort); do [ "$f" = qtamain.pbc ] || md5sum "$f"; done))
+bezug=$( (cd "$ort/bezug" && for f in $(ls | sort); do [ "$f" = qtamain.pbc ] || [ -d "$f" ] || md5sum "$f"; done))
 
 echo "== 1. zwei Läufe zugleich über zwei Einhängepunkte, ${wiederholungen}-mal"
 gewartet=0
@@ -149,7 +150,9 @@ echo "   $wiederholungen Versuche, in $gewartet davon sah ein Lauf den anderen u
 echo "== 2. ein Lauf im Übertrag angehalten, der andere wartet"
 neu_anlegen
 cd "$ort"
-auf ws-a a strace -o "$ort/a.strace" -e trace=unlink -e inject=unlink:signal=SIGSTOP:when=2 \
+# The past files are moved aside for an undo: the third rename, after the undo's record was put
+# in place and an empty past file moved, is a deletion in the carry-over.
+auf ws-a a strace -o "$ort/a.strace" -e trace=rename -e inject=rename:signal=SIGSTOP:when=3 \
   "$programm" --no-menu > "$ort/a.txt" 2>&1 &
 pa=$!
 for i in $(seq 600); do grep -q 'stopped by SIGSTOP' "$ort/a.strace" 2> /dev/null && break; sleep 0.05; done
@@ -170,7 +173,7 @@ fi
 
 echo "== 3. ein Lauf getötet, während er die Sperre hält"
 neu_anlegen
-auf ws-a a strace -o /dev/null -e trace=unlink -e inject=unlink:signal=SIGKILL:when=2 \
+auf ws-a a strace -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=3 \
   "$programm" --no-menu > /dev/null 2>&1
 [ -e "$ort/daten/faelreorg.lck" ] || falsch "der getötete Lauf ließ keine Sperrdatei zurück"
 vorher=$(stand)

@@ -49,6 +49,7 @@ cd "$(dirname "$0")/.." || exit 2
 # undo's steps (each is on a file of its own, and an interrupted undo is done again in full).
 read -r -d '' fehler <<'TABELLE'
 doppelt-nicht-ganz|src/reorg/erzeugung.cpp|return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)|return wert >= 1 && wert <= hoechste_satznr
+doppelt-nur-eine-schreibweise|src/reorg/erzeugung.cpp|        if (name == datei.name()) continue;|        continue;
 doppelt-nie|src/reorg/erzeugung.cpp|if (vorhanden.enthaelt(e.satznr)) continue;|
 tag-april-31|src/dates/datum.cpp|{4.0F, 30.0F}|{4.0F, 31.0F}
 tag-schaltjahr|src/dates/datum.cpp|if (tag > (schaltjahr ? 29.0F : 28.0F)) {|if (tag > 28.0F) {
@@ -105,8 +106,11 @@ sperrdatei-laufende-uebernommen|src/files/sperrdatei.cpp|      return Lage::laeu
 sperrdatei-beendete-abgewartet|src/files/sperrdatei.cpp|    case Prozesszustand::beendet:\n      return Lage::verlassen;|    case Prozesszustand::beendet:\n      return Lage::fremd;
 sperrdatei-unvollstaendige-nie-uebernommen|src/files/sperrdatei.cpp|    if (lage == Lage::unvollstaendig && dieselbe >= gnadenfrist_ms) lage = Lage::verlassen;|
 sperrdatei-wartezeit-laenger|src/files/sperrdatei.cpp|    if (lage == Lage::fremd && dieselbe >= w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);|    if (lage == Lage::fremd && dieselbe > w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);
-sperrdatei-nicht-gesichert|src/files/sperrdatei.cpp|        datei->sichern();\n        datei->schliessen();|        datei->schliessen();
-sperrdatei-verzeichnis-nicht-gesichert|src/files/sperrdatei.cpp|        dv_.sichern();\n        gehalten_ = true;|        gehalten_ = true;
+sperrdatei-nicht-zurueckgelesen|src/files/sperrdatei.cpp|        if (lesen() == text) {|        if (true) {
+sperrdatei-uebernahme-ohne-neue-frist|src/files/sperrdatei.cpp|      // the whole time again, however alike its first bytes look.\n      zuletzt.clear();\n      dieselbe = 0;|      // the whole time again, however alike its first bytes look.
+sperrdatei-verschwunden-als-fehler|src/files/sperrdatei.cpp|    if (verschwunden(f)) return std::nullopt;|    if (false) return std::nullopt;
+sperrdatei-nicht-gesichert|src/files/sperrdatei.cpp|          datei->sichern();\n          datei->schliessen();|          datei->schliessen();
+sperrdatei-verzeichnis-nicht-gesichert|src/files/sperrdatei.cpp|        }\n        dv_.sichern();|        }
 sperrdatei-loeschung-nicht-gesichert|src/files/sperrdatei.cpp|  gehalten_ = false;\n  // So that a power loss right after the run does not bring it back for other workstations.\n  dv_.sichern();|  gehalten_ = false;
 sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n    freigeben_nach_fehler(sperre);|  } catch (const Fehler&) {
 sperrdatei-von-der-vorschau-angelegt|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  if (auto echt = echt_.neu_anlegen(pfad)) return echt;\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
@@ -159,10 +163,14 @@ datum-unlesbar-zweimal-nicht-planbar|src/reorg/planung.cpp|        ungeplant(gru
 datum-unlesbar-nur-das-erste|src/reorg/planung.cpp|        melden(&Bericht::datum_unlesbar, grund, feld);|        melden(&Bericht::datum_unlesbar, grund, feld);\n        break;
 datum-bestaetigung-umgekehrt|src/reorg/datumsabgleich.cpp|  if (bestaetigt \|\| monate.empty()) return;|  if (!bestaetigt \|\| monate.empty()) return;
 datum-zurueck-ein-monat-spiel|src/reorg/datumsabgleich.cpp|    if (m <= fenster.schlussmon) break;|    if (m <= fenster.schlussmon + 1) break;
-datum-zurueck-jeder-satz|src/reorg/datumsabgleich.cpp|        gefunden = std::string_view(block.data() + pos + f.offset, text.size()) == text;|        gefunden = true;
+datum-zurueck-jeder-satz|src/reorg/datumsabgleich.cpp|      if (std::string_view(block.data() + satz + f.offset, text.size()) == text) return true;|      return true;
+datum-uebertragen-nie|src/reorg/datumsabgleich.cpp|  return monat_im_jahr >= 1 && monat_im_jahr <= 12 && faellig < monat;|  return false;
+datum-uebertragen-nur-hinter-dem-fenster|src/reorg/datumsabgleich.cpp|    if (m <= fenster.jetztmon) break;|    if (m <= fenster.schlussmon) break;
 datum-journal-nur-hinter-dem-fenster|src/reorg/datumsabgleich.cpp|      monat_aus_name(j->journal.ziel) > fenster.jetztmon)|      monat_aus_name(j->journal.ziel) > fenster.schlussmon)
-datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 10000)|  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 20000)
-datum-voraus-ohne-monatsdateien|src/reorg/datumsabgleich.cpp|  if (monate.front().first >= fenster.jetztmon) return;|
+datum-voraus-zwei-jahre|src/reorg/datumsabgleich.cpp|  if (!zuletzt \|\| tageszahl(heute) <= tageszahl(*zuletzt) + 10000) return;|  if (!zuletzt \|\| tageszahl(heute) <= tageszahl(*zuletzt) + 20000) return;
+datum-voraus-jede-spaetere-datei|src/reorg/datumsabgleich.cpp|    if (m <= fenster.schlussmon && geplant(dv, name, m)) return;|    if (m <= fenster.schlussmon) return;
+datum-voraus-aelteste-unbeachtet|src/reorg/datumsabgleich.cpp|  if (aelteste == monate.rend() \|\| monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) <= 12)|  if (aelteste == monate.rend())
+datum-voraus-aelteste-ein-monat-frueher|src/reorg/datumsabgleich.cpp|  if (aelteste == monate.rend() \|\| monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) <= 12)|  if (aelteste == monate.rend() \|\| monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) < 12)
 kopie-immer-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      kopien.emplace_back(namen[i], namen[0]);
 kopie-nie-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      if (false) kopien.emplace_back(namen[i], namen[0]);
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|

@@ -97,15 +97,28 @@ std::optional<Sperrinhaber> sperrinhaber(std::string_view text) {
   return s;
 }
 
+bool Sperrdatei::verschwunden(const Fehler& f) {
+  if (f.code() != code::pfad_fehlt && f.code() != code::nicht_gefunden) return false;
+  dv_.eintraege();  // the directory itself gone: that failure
+  return true;
+}
+
 std::optional<std::string> Sperrdatei::lesen() {
-  // In any spelling, as the file system that refused to create it may have matched it.
-  const auto datei = dv_.oeffnen(sperrname, false);
-  if (!datei) return std::nullopt;
-  // A lock file is a few lines; more is no lock file of ours, and the first bytes tell that.
-  std::vector<char> puffer(std::min<std::uint64_t>(datei->laenge(), 4096));
-  puffer.resize(datei->lesen(0, puffer));
-  datei->schliessen();
-  return std::string(puffer.begin(), puffer.end());
+  try {
+    // In any spelling, as the file system that refused to create it may have matched it.
+    const auto datei = dv_.oeffnen(sperrname, false);
+    if (!datei) return std::nullopt;
+    // A lock file is a few lines; more is no lock file of ours, and the first bytes tell that.
+    std::vector<char> puffer(std::min<std::uint64_t>(datei->laenge(), 4096));
+    puffer.resize(datei->lesen(0, puffer));
+    datei->schliessen();
+    return std::string(puffer.begin(), puffer.end());
+  } catch (const Fehler& f) {
+    // Removed by its run between two operations: a network share (sshfs) answers the open file's
+    // next operation as a missing path.
+    if (verschwunden(f)) return std::nullopt;
+    throw;
+  }
 }
 
 std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
@@ -119,18 +132,29 @@ std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
     if (nehmen) {
       if (auto datei = dv_.neu_anlegen(sperrname)) {
         const std::string text = sperrtext({ich, beginntext(p.jetzt())});
-        datei->schreiben(0, text);
-        datei->sichern();
-        datei->schliessen();
+        try {
+          datei->schreiben(0, text);
+          datei->sichern();
+          datei->schliessen();
+        } catch (const Fehler& f) {
+          // Removed at once by a run taking it over: read back below, it is not this run's.
+          if (!verschwunden(f)) throw;
+        }
         dv_.sichern();
-        gehalten_ = true;
-        return uebernommen;
+        // A run that took over a lock file at the same moment may have removed this one and
+        // created its own: the directory is held only where the name holds this run's text.
+        if (lesen() == text) {
+          gehalten_ = true;
+          return uebernommen;
+        }
       }
     }
     const std::optional<std::string> text = lesen();
     if (!text) {
       if (!nehmen) return uebernommen;
-      p.schlafen(takt_ms);  // removed in between: try again
+      zuletzt.clear();  // removed in between: the next one is another run's
+      dieselbe = 0;
+      p.schlafen(takt_ms);
       continue;
     }
     if (*text != zuletzt) {
@@ -148,6 +172,10 @@ std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
       } catch (const Fehler& f) {
         if (f.code() != code::nicht_gefunden) throw;  // another run took it over first
       }
+      // What lies there next is another run's, just created and maybe not yet written: it gets
+      // the whole time again, however alike its first bytes look.
+      zuletzt.clear();
+      dieselbe = 0;
       continue;
     }
     if (lage == Lage::fremd && dieselbe >= w.sekunden * 1000) throw gehalten(*inhaber, w.sekunden);

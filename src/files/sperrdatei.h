@@ -55,6 +55,9 @@ class Sperrdatei {
  private:
   std::string warten(const Sperrwarten& w, bool nehmen);
   std::optional<std::string> lesen();
+  // Whether the failure is the lock file gone between two operations (its run removed it),
+  // not the directory, whose own failure it throws.
+  bool verschwunden(const Fehler& f);
 
   Datenverzeichnis& dv_;
   bool gehalten_ = false;

@@ -65,7 +65,7 @@ void Laufbericht::zaehlungen(std::string& t) const {
     t += "  Dieser Lauf kann nicht zurückgenommen werden: " + ohne_ruecknahme_ + ".\n";
   for (const auto& [kopie, original] : kopien_)
     t += "  " + kopie + " ist eine Kopie von " + original +
-         " (dieselben Bytes): einmal übertragen, die Kopie gelöscht.\n";
+         " (dieselben Bytes): die Kopie gelöscht, der Monat zählt einmal.\n";
   for (const auto& [datei, n] : neu_)
     t += "  " + datei + ": " + anzahl(n, "neuer Satz", "neue Sätze") + "\n";
   for (const auto& [ziel, n] : uebertragen_)

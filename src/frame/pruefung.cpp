@@ -175,10 +175,13 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       Folgebefunde folgen(b);
       datum_abgleichen(dv, fenster, k.heute, false, folgen);
     } catch (const Fehler& f) {
-      if (f.code() != code::datum_widerspruch) throw;
-      abgewiesen = true;
-      b.zeilen.push_back("Der nächste Lauf endet mit Code 91: " + std::string(f.what()) +
-                         ". Siehe faelreorg(1), EXIT-STATUS 91.");
+      // A month file it cannot read, or a directory it cannot list, is told below with the
+      // failure the run ends with there.
+      if (f.code() == code::datum_widerspruch) {
+        abgewiesen = true;
+        b.zeilen.push_back("Der nächste Lauf endet mit Code 91: " + std::string(f.what()) +
+                           ". Siehe faelreorg(1), EXIT-STATUS 91.");
+      }
     }
     // Copies as the run finds them, before a journal's carry-over would make them differ.
     std::vector<std::pair<std::string, std::string>> kopien;

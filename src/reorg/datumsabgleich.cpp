@@ -19,22 +19,55 @@ namespace {
 
 int tageszahl(const Datum& d) { return d.jahr * 10000 + d.monat * 100 + d.tag; }
 
-// Whether the file holds a record due in its own month: one a run planned there.
+// Whether the file holds a record due in its own month: one a run planned there. Read in
+// blocks up to the first such record, which in a planned file is mostly the first one.
 bool geplant(Datenverzeichnis& dv, const std::string& name, double monat) {
-  try {
-    Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
-    if (!datei.offen()) return false;
-    const std::string text = monatstext(monat);
-    const Feld& f = faelfelder[drehdat];
-    bool gefunden = false;
-    datei.alle_lesen([&](std::span<const char> block) {
-      for (std::size_t pos = 0; !gefunden && pos < block.size(); pos += faellaenge)
-        gefunden = std::string_view(block.data() + pos + f.offset, text.size()) == text;
-    });
-    return gefunden;
-  } catch (const Fehler&) {
-    return false;  // what cannot be read is no evidence; the run does not touch it
+  Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
+  if (!datei.offen()) return false;
+  const std::string text = monatstext(monat);
+  const Feld& f = faelfelder[drehdat];
+  const std::uint64_t ende = datei.anhaengeposition();
+  std::vector<char> block(std::min<std::uint64_t>(ende, 256 * faellaenge));
+  for (std::uint64_t pos = 0; pos < ende; pos += block.size()) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), ende - pos));
+    datei.roh_lesen(pos, std::span(block).first(n));
+    for (std::size_t satz = 0; satz < n; satz += faellaenge)
+      if (std::string_view(block.data() + satz + f.offset, text.size()) == text) return true;
   }
+  return false;
+}
+
+// Whether the last whole record of the file is due in an earlier month than the file's own: a
+// carried record, which a run appends to its own month's file after the planned ones.
+bool uebertragen_hinein(Datenverzeichnis& dv, const std::string& name, double monat) {
+  Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
+  if (!datei.offen() || datei.satzanzahl() == 0) return false;
+  const Feld& f = faelfelder[drehdat];
+  char feld[6];
+  datei.roh_lesen(datei.anhaengeposition() - faellaenge + f.offset, feld);
+  if (!std::all_of(std::begin(feld), std::end(feld), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const double faellig = zahlwert(std::string_view(feld, sizeof feld));
+  const int monat_im_jahr = static_cast<int>(faellig) % 100;
+  return monat_im_jahr >= 1 && monat_im_jahr <= 12 && faellig < monat;
+}
+
+// A file of the window the run reads anyway, and a failure to read it ends the run as it would
+// there. Beyond the window the run touches no file: what cannot be read there is no evidence.
+template <typename Pruefung>
+bool belegt(const Planfenster& fenster, double monat, Pruefung pruefung) {
+  if (monat <= fenster.schlussmon) return pruefung();
+  try {
+    return pruefung();
+  } catch (const Fehler&) {
+    return false;
+  }
+}
+
+// Months counted from year 0, so that two month keys can be subtracted.
+int monatszahl(double monat) {
+  const auto m = static_cast<int>(monat);
+  return m / 100 * 12 + m % 100;
 }
 
 Fehler widerspruch(const Datum& heute, const std::string& beleg) {
@@ -63,8 +96,17 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
 
   for (const auto& [m, name] : monate) {
     if (m <= fenster.schlussmon) break;
-    if (geplant(dv, name, m))
+    if (belegt(fenster, m, [&] { return geplant(dv, name, m); }))
       throw widerspruch(heute, "liegt vor dem letzten Lauf: " + name + " ist schon geplant");
+  }
+  // Behind by minutes at a month's end, or more: a month file after today's that ends with
+  // carried records was today's file of a run with a later date, also where that run planned
+  // nothing beyond the new window (a sparse master file).
+  for (const auto& [m, name] : monate) {
+    if (m <= fenster.jetztmon) break;
+    if (belegt(fenster, m, [&] { return uebertragen_hinein(dv, name, m); }))
+      throw widerspruch(heute,
+                        "liegt vor dem letzten Lauf: " + name + " enthält schon übertragene Sätze");
   }
   if (const std::optional<GelesenesJournal> j = journal_lesen(dv);
       j && j->zustand == GelesenesJournal::gueltig &&
@@ -72,7 +114,18 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
     throw widerspruch(heute, "liegt vor dem letzten Lauf: das Journal " + std::string(journalname) +
                                  " überträgt nach " + j->journal.ziel);
 
-  if (monate.front().first >= fenster.jetztmon) return;
+  // Ahead: the last run's window is over, nobody has written in the directory for a year, and
+  // the oldest month file, which a run leaves as its own month, is more than a year old. Only
+  // files a run planned count: an empty or copied file a menu or a person left in a later
+  // month is no window.
+  for (const auto& [m, name] : monate) {
+    if (m < fenster.jetztmon) break;
+    if (m <= fenster.schlussmon && geplant(dv, name, m)) return;
+  }
+  const auto aelteste = std::find_if(monate.rbegin(), monate.rend(),
+                                     [](const auto& mn) { return mn.first >= erster_altmonat; });
+  if (aelteste == monate.rend() || monatszahl(fenster.jetztmon) - monatszahl(aelteste->first) <= 12)
+    return;
   std::optional<Datum> zuletzt;
   for (const std::string& name : eintraege) {
     if (monat_aus_name(name) == 0 && !gleicher_name(name, stamname) &&
@@ -81,12 +134,17 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
     const std::optional<Datum> am = dv.plattform().geschrieben_am(dv.pfad_zu(name));
     if (am && (!zuletzt || tageszahl(*am) > tageszahl(*zuletzt))) zuletzt = am;
   }
-  if (zuletzt && tageszahl(heute) > tageszahl(*zuletzt) + 10000)
-    throw widerspruch(heute,
-                      "liegt mehr als ein Jahr nach dem letzten Lauf: die letzte "
-                      "Monatsdatei ist " +
-                          monate.front().second + ", geschrieben wurde zuletzt am " +
-                          datum_text(*zuletzt));
+  if (!zuletzt || tageszahl(heute) <= tageszahl(*zuletzt) + 10000) return;
+  const auto letzte_geplante = std::find_if(monate.begin(), monate.end(), [&](const auto& mn) {
+    return mn.first < fenster.jetztmon && geplant(dv, mn.second, mn.first);
+  });
+  throw widerspruch(
+      heute, "liegt mehr als ein Jahr nach dem letzten Lauf: " +
+                 (letzte_geplante == monate.end()
+                      ? std::string("keine Monatsdatei ist geplant")
+                      : "die letzte geplante Monatsdatei ist " + letzte_geplante->second) +
+                 ", die älteste ist " + aelteste->second + ", geschrieben wurde zuletzt am " +
+                 datum_text(*zuletzt));
 }
 
 }  // namespace fael

@@ -7,9 +7,10 @@
 // - behind: a month file beyond today's planning window holds a due record of its month, or
 //   the journal of a stopped run carries into a month after today's. Only a run with a later
 //   date plans or carries there.
-// - ahead: every month file lies before today's month, and no data file was written in the
-//   year before today: the whole planning window of the last run is over and nobody has
-//   worked in the directory since.
+// - ahead: no month file from today's month on holds a due record of its month, no data file
+//   was written in the year before today, and the oldest month file (from 1999 on) lies more
+//   than twelve months before today's: the whole planning window of the last run is over, and
+//   that run, which leaves no month file before its own, lies more than a year back.
 // A directory without month files (a new installation) is never refused. A person who has
 // read the message confirms the date, and the run goes on as if nothing contradicted it.
 #include "files/datenverzeichnis.h"

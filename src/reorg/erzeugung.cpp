@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "dates/zahltext.h"
 #include "files/faelligkeitsdatei.h"
+#include "reorg/erhebung.h"
 
 namespace fael {
 
@@ -41,11 +43,23 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
   constexpr std::uint32_t keiner = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::uint32_t> eintrag_am_platz;  // the plan entry whose record each place holds
   bool angelegt = false, verzeichnis_gesichert = false;
+  // A month under two spellings with different bytes (both kept as files of their own): an
+  // entry planned into either is there already. One listing serves the whole pass.
+  std::map<double, std::vector<std::string>> schreibweisen;
+  for (std::string& name : dv.eintraege())
+    if (const double m = monat_aus_name(name); m != 0) schreibweisen[m].push_back(std::move(name));
   for (const auto& [schluessel, monat] : plan.monate) {
     Faelligkeitsdatei datei(dv, faelname(schluessel), true);
     angelegt |= datei.angelegt();
     Satznummern vorhanden;
     datei.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
+    if (const auto weitere = schreibweisen.find(schluessel); weitere != schreibweisen.end())
+      for (const std::string& name : weitere->second) {
+        if (name == datei.name()) continue;
+        Faelligkeitsdatei andere(dv, name, false, Schreibweise::genau);
+        if (andere.offen())
+          andere.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
+      }
     neu.resize(std::max(neu.size(), monat.saetze.size() * faellaenge));
     eintrag_am_platz.resize(neu.size() / faellaenge, keiner);
     std::size_t neue = 0;
