@@ -130,10 +130,18 @@ class EigentumEcht : public ::testing::Test {
 TEST_F(EigentumEcht, AlsRootDannAlsBenutzerImNaechstenMonat) {
   beispiel_fuer("4711:4711", "0660");
   const Besitz soll{4711, 4711, 0660};
+  const auto vorher = inhalt(v_.pfad());
   const Ergebnis root = lauf_am(v_.pfad(), stichtag, "", "022");
   ASSERT_EQ(root.status, 0) << root.ausgabe;
   ASSERT_TRUE(fs::exists(v_ / "FL202712.DAT"));
   for (const auto& [name, b] : besitz_der_dateien(v_.pfad())) EXPECT_EQ(b, soll) << name;
+  // The users can take the nightly run back themselves: its kept folder and record are theirs.
+  const std::string als_benutzer = "setpriv --reuid=4711 --regid=4711 --clear-groups ";
+  const Ergebnis zurueck = bash("cd " + in_anfuehrung(v_.pfad().string()) + " && " +
+                                als_benutzer + in_anfuehrung(programm) + " --undo");
+  ASSERT_EQ(zurueck.status, 0) << zurueck.ausgabe;
+  EXPECT_EQ(inhalt(v_.pfad()), vorher);
+  ASSERT_EQ(lauf_am(v_.pfad(), stichtag, "", "022").status, 0);
   const Ergebnis benutzer =
       lauf_am(v_.pfad(), "2027-01-05", "setpriv --reuid=4711 --regid=4711 --clear-groups", "077");
   ASSERT_EQ(benutzer.status, 0) << benutzer.ausgabe;

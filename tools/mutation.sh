@@ -200,6 +200,8 @@ ruecknahme-rest-nicht-zurueck|src/reorg/ruecknahme.cpp|      d->schreiben(e.ab, 
 ruecknahme-nullen-nicht-zurueck|src/reorg/ruecknahme.cpp|      if (e.nullen > 0) d->kuerzen(e.laenge);|
 ruecknahme-summen-ungeprueft|src/reorg/ruecknahme.cpp|      if (laenge != n.laenge \|\| summe(*d, 0, ab) != n.vorn \|\| summe(*d, ab, laenge) != n.hinten)|      if (laenge != n.laenge)
 ruecknahme-neue-datei-hingenommen|src/reorg/ruecknahme.cpp|      if (!damals.count(n)) fehler_.push_back(n + " ist hinzugekommen");|
+ruecknahme-ordner-ohne-eigentuemer|src/reorg/aufzeichnung.cpp|    p_.ordner_anlegen(dv_.pfad_zu(ordner), dv_.vorbild());|    p_.ordner_anlegen(dv_.pfad_zu(ordner));
+ruecknahme-ordner-nach-der-sperrdatei-gesichert|src/frame/lauf.cpp|  aufbewahrung_sichern(dv);\n  Sperrdatei sperre(dv);|  Sperrdatei sperre(dv);
 TABELLE
 
 gewaehlt() {
