@@ -89,10 +89,13 @@ jobs=32
 # ordinary directory by SIGKILL before the given system call.
 # Name, the scenario it is built from, the call and its number to stop before.
 abgeleitet=(
-  # the carried records written, not yet flushed: before the directory's flush after the
-  # deletions, which the flushes after the journal's and the lock file's removals follow
-  "protokoll_angehaengt reste fsync -3"
-  "protokoll_geloescht altreste unlink 3" # the first past file of the carry-over deleted
+  # the past files moved aside, not yet flushed: before the directory's flush after the
+  # deletions, which the flushes after the journal's removal, of the undo's record's end and
+  # after the lock file's removal follow
+  "protokoll_angehaengt reste fsync -4"
+  # the first past file of the carry-over deleted (moved aside for an undo, after the undo's
+  # record was put in place and an empty past file moved)
+  "protokoll_geloescht altreste rename 4"
 )
 
 # The system calls that can change a file or a directory; of open and write only those that
