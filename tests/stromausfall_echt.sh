@@ -152,6 +152,21 @@ lauf() {
   [ $# -gt 0 ] || verfolgt=()
   TZ=UTC faketime "$heute" "${verfolgt[@]}" "$reorg" > /dev/null 2> "${lauffehler:-/dev/null}"
 }
+# The undo of the last run, on the same day.
+zuruecknehmen() {
+  faketime_reste_entfernen
+  TZ=UTC faketime "$heute" "$reorg" --undo > /dev/null 2> "${lauffehler:-/dev/null}"
+}
+# The scenario an undo gives back: a derived one holds a run stopped on its way, which the
+# next run goes on with, and the undo takes both back as one.
+ausgang_von() {
+  local zeile a
+  for zeile in "${abgeleitet[@]}"; do
+    read -r -a a <<< "$zeile"
+    [ "${a[0]}" = "$1" ] && { echo "${a[1]}"; return; }
+  done
+  echo "$1"
+}
 # Stopped by SIGKILL just before the NR-th call of AUFRUF; "ende 0" runs to the end. A
 # negative NR counts from the last call (-1 the last), as an uninterrupted run on a copy of
 # the directory makes them.
@@ -259,6 +274,14 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   nachher=$?
   unterschied=$("$szenario_werkzeug" vergleiche "$mnt/daten" "$arbeit/soll/$fs/$szenario")
   gleich=$?
+  # And every run can be taken back: the undo of the stopped run and the next as one gives
+  # back the scenario as it was before them.
+  local zurueck rueckunterschied rueckgleich
+  (cd "$mnt/daten" && lauffehler="$ort/zurueck.txt" zuruecknehmen)
+  zurueck=$?
+  rueckunterschied=$("$szenario_werkzeug" vergleiche "$mnt/daten" \
+    "$arbeit/szenarien/$(ausgang_von "$szenario")")
+  rueckgleich=$?
   umount "$mnt"
   abbinden "$fs" "$dev"
   [ -z "${behalten:-}" ] && rm -f "$ort/ausfall.img"
@@ -266,18 +289,22 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
     echo "ungültig: Daten vor der Kopie zurückgeschrieben (ein sync auf diesem Rechner?)"
   elif [ -z "$festgeschrieben" ]; then
     echo "ungültig: $fs hat in $warten s nichts von sich aus festgeschrieben"
-  elif [ "$gleich" -eq 0 ] && [ "$nachher" -eq 0 ]; then
+  elif [ "$gleich" -eq 0 ] && [ "$nachher" -eq 0 ] && [ "$zurueck" -eq 0 ] &&
+    [ "$rueckgleich" -eq 0 ]; then
     echo ok
     [ -z "${ausfuehrlich:-}" ] && return
   else
     [ "$aufruf" != ende ] && [ "$status" -eq 1 ] && status=getötet
-    echo "fehler: erster Lauf $status, nächster Lauf Status $nachher"
+    echo "fehler: erster Lauf $status, nächster Lauf Status $nachher, Rücknahme Status $zurueck"
     [ "$nachher" -ne 0 ] && sed 's/^/    | /' "$ort/nachher.txt"
+    [ "$zurueck" -ne 0 ] && sed 's/^/    | /' "$ort/zurueck.txt"
   fi
   echo "  nach dem Ausfall:"
   sed 's/^/    /' <<< "$vorher"
   echo "  nach dem nächsten Lauf, anders als ein ungestörter Lauf:"
   sed 's/^/    /' <<< "${unterschied:-nichts}"
+  echo "  nach der Rücknahme, anders als vor den Läufen:"
+  sed 's/^/    /' <<< "${rueckunterschied:-nichts}"
 }
 
 # Called by xargs for each stop of the list: FS ART SZENARIO POS AUFRUF NR. A stop whose
