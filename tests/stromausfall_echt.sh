@@ -8,7 +8,11 @@
 # system: the copy is what the device holds at that instant, what a power loss leaves. The
 # copy is mounted (the file system replays its journal), faelreorg runs once more,
 # undisturbed, and every file, names and bytes, must equal those of one undisturbed run on
-# the same scenario. The last stop of each scenario is a power loss right after a whole run.
+# the same scenario; then `--undo` must give back the scenario as it was before the stopped
+# run (and before the earlier interruption a derived scenario holds). The last stop of each
+# scenario is a power loss right after a whole run. One scenario (ruecknahme) is the sample's
+# directory after a run, and its work is the undo: stopped at each of the undo's calls, the
+# next `--undo` finishes it (or finds it done, 94) with the sample as it was before the run.
 #
 # Two kinds (Art):
 #   a  long commit interval (ext4 commit=600, btrfs commit=300, the xfs log worker every
@@ -82,6 +86,8 @@ streng=${FAEL_STRENG:-0}
 dateisysteme="ext4 xfs btrfs"
 arten="a b"
 szenarien="beispiel reste altreste namensvarianten protokoll_angehaengt protokoll_geloescht"
+# The directory the sample's run leaves, whose work is the undo of that run.
+szenarien+=" ruecknahme"
 # Stops at once: those of kind b sleep WARTEN seconds each, so this does not follow the cores.
 jobs=32
 
@@ -150,13 +156,14 @@ lauf() {
   faketime_reste_entfernen
   local verfolgt=(strace "$@")
   [ $# -gt 0 ] || verfolgt=()
-  TZ=UTC faketime "$heute" "${verfolgt[@]}" "$reorg" > /dev/null 2> "${lauffehler:-/dev/null}"
+  # shellcheck disable=SC2086 # werk: the program's options, none or --undo
+  TZ=UTC faketime "$heute" "${verfolgt[@]}" "$reorg" ${werk:-} > /dev/null \
+    2> "${lauffehler:-/dev/null}"
 }
+# What a directory's work is: a run, or for the directory a run left, taking it back.
+werk_von() { [ "$1" != ruecknahme ] || echo --undo; }
 # The undo of the last run, on the same day.
-zuruecknehmen() {
-  faketime_reste_entfernen
-  TZ=UTC faketime "$heute" "$reorg" --undo > /dev/null 2> "${lauffehler:-/dev/null}"
-}
+zuruecknehmen() { werk=--undo lauf; }
 # The scenario an undo gives back: a derived one holds a run stopped on its way, which the
 # next run goes on with, and the undo takes both back as one.
 ausgang_von() {
@@ -236,7 +243,8 @@ kopie_der_vorlage() { # FS SZENARIO IMAGE
 # how the next run's files differ from those of an undisturbed run.
 stelle() { # FS ART SZENARIO AUFRUF NR ORT
   local fs=$1 art=$2 szenario=$3 aufruf=$4 nr=$5 ort=$6
-  local mnt=$ort/mnt dev status
+  local mnt=$ort/mnt dev status werk
+  werk=$(werk_von "$szenario")
   mkdir -p "$mnt"
   kopie_der_vorlage "$fs" "$szenario" "$ort/platte.img" ||
     { echo "fehler: keine Kopie des frischen $fs"; return; }
@@ -276,12 +284,16 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   gleich=$?
   # And every run can be taken back: the undo of the stopped run and the next as one gives
   # back the scenario as it was before them.
-  local zurueck rueckunterschied rueckgleich
-  (cd "$mnt/daten" && lauffehler="$ort/zurueck.txt" zuruecknehmen)
-  zurueck=$?
-  rueckunterschied=$("$szenario_werkzeug" vergleiche "$mnt/daten" \
-    "$arbeit/szenarien/$(ausgang_von "$szenario")")
-  rueckgleich=$?
+  local zurueck=0 rueckunterschied= rueckgleich=0
+  if [ -z "$werk" ]; then
+    (cd "$mnt/daten" && lauffehler="$ort/zurueck.txt" zuruecknehmen)
+    zurueck=$?
+    rueckunterschied=$("$szenario_werkzeug" vergleiche "$mnt/daten" \
+      "$arbeit/szenarien/$(ausgang_von "$szenario")")
+    rueckgleich=$?
+  elif [ "$nachher" -eq 94 ]; then
+    nachher=0 # the stopped undo was done already: nothing left to take back
+  fi
   umount "$mnt"
   abbinden "$fs" "$dev"
   [ -z "${behalten:-}" ] && rm -f "$ort/ausfall.img"
@@ -448,7 +460,9 @@ anlegen() { # NAME DIR
       return 0
     fi
   done
-  if [ "$name" = beispiel ]; then
+  if [ "$name" = ruecknahme ]; then
+    anlegen beispiel "$ziel" && (cd "$ziel" && lauf)
+  elif [ "$name" = beispiel ]; then
     "$beispiel" "$ziel" --heute 2026-12-22 > /dev/null &&
       printf '#!/bin/sh\nexit 0\n' > "$ziel/qtamain.pbc"
   else
@@ -460,9 +474,17 @@ for name in $szenarien; do
   anlegen "$name" "$arbeit/szenarien/$name" || exit 1
   mkdir -p "$arbeit/soll/gewoehnlich"
   cp -a "$arbeit/szenarien/$name" "$arbeit/soll/gewoehnlich/$name"
-  (cd "$arbeit/soll/gewoehnlich/$name" && lauf) ||
+  (cd "$arbeit/soll/gewoehnlich/$name" && werk=$(werk_von "$name") lauf) ||
     { echo "$name: ungestörter Lauf scheitert" >&2 && exit 1; }
 done
+# The undo's own result is the sample as it was before the run.
+if [[ " $szenarien " == *" ruecknahme "* ]]; then
+  beispiel_vorher=$(mktemp -d)
+  anlegen beispiel "$beispiel_vorher/v" || exit 1
+  "$szenario_werkzeug" vergleiche "$arbeit/soll/gewoehnlich/ruecknahme" "$beispiel_vorher/v" ||
+    { echo "ruecknahme: die Rücknahme gibt nicht das Beispiel vor dem Lauf zurück" >&2 && exit 1; }
+  rm -rf "$beispiel_vorher"
+fi
 
 # On each file system: the fresh file system with the scenario, kept as the image every stop
 # copies (sparse: xfs writes its whole log at mkfs); the uninterrupted run on a copy, traced;
@@ -480,7 +502,8 @@ for fs in "${verfuegbar[@]}"; do
       rm "$ort/frisch.img" && kopie_der_vorlage "$fs" "$name" "$ort/platte.img" || exit 1
     dev=$(anbinden "$ort/platte.img") && mount -o "$(optionen "$fs" a)" "$dev" "$ort/mnt" ||
       exit 1
-    (cd "$ort/mnt/daten" && lauf -o "$ort/spur.txt" -e trace="$aufrufmenge") ||
+    (cd "$ort/mnt/daten" && werk=$(werk_von "$name") lauf -o "$ort/spur.txt" \
+      -e trace="$aufrufmenge") ||
       { echo "$fs/$name: ungestörter Lauf scheitert" >&2 && exit 1; }
     cp -a "$ort/mnt/daten" "$arbeit/soll/$fs/$name"
     umount "$ort/mnt" && abbinden "$fs" "$dev"
