@@ -231,16 +231,17 @@ void hindernis_beheben(SpeicherPlattform& p, const Bild& b) {
 // ---------------------------------------------------------------------------------------
 // Building records from the input.
 
+// Interval texts of sta04 in code page 437: the six of the table and near misses.
 const std::string_view intervalle[] = {
     "monatlich"sv,
     "einmalig"sv,
     "alle 2 Monate"sv,
-    "viertelj\x84hrlich"sv,
-    "halbj\x84hrlich"sv,
-    "j\x84hrlich"sv,
+    "viertelj\x84hrlich"sv,  // vierteljährlich
+    "halbj\x84hrlich"sv,     // halbjährlich
+    "j\x84hrlich"sv,         // jährlich
     "monatlich"sv,
-    "viertelj\x84hrlich"sv,
-    ("w\x94"
+    "viertelj\x84hrlich"sv,  // vierteljährlich
+    ("w\x94"                 // wöchentlich, not in the table
      "chentlich"sv),
     "Monatlich"sv,
     " monatlich"sv,
@@ -260,6 +261,7 @@ const std::string_view datumstexte[] = {
     "31.12.1e3"sv,  "01.06.1995"sv, "15.03.2085"sv, "15.0.12006"sv, "+5.+3.+200"sv, "1.1.1"sv,
 };
 
+// Names for sta01, the first "Müller GmbH" in code page 437.
 const std::string_view texte01[] = {
     "M\x81ller GmbH"sv, ""sv, "\0verdeckt"sv, "Kunde 7"sv, "  Leer vorn"sv, "Tab\t"sv, "x"};
 
@@ -600,8 +602,9 @@ int lauf_bis_abbruch(SpeicherPlattform& p, bool bestaetigt = true) {
   }
 }
 
-// The date check's rule for a clock set back: a month file after the same month next year
-// holds a whole record (the zero-tail rule) whose due date lies in the file's own month.
+// The date check's rule for a clock set back (src/reorg/datumsabgleich.cpp), worked out on
+// its own: a month file after the same month next year holds a whole record (the zero-tail
+// rule) whose due date lies in the file's own month.
 bool datum_widerspricht(const Bild& b) {
   const int schluss = (b.heute.jahr + 1) * 100 + b.heute.monat;
   for (const auto& [name, inhalt] : b.dateien) {
@@ -721,7 +724,12 @@ struct Soll {
   std::set<int> beurteilt;  // the entries whose due months are known
 };
 
+// The rule of plane() in src/reorg/planung.cpp, worked out on its own: an active entry falls
+// due from its start month in steps of its interval up to its end month, with the start
+// date's day as its due day.
 Soll soll_aus(const Bytes& stam, Monat heute) {
+  // The interval table of planning (intervalltabelle in src/reorg/planung.cpp), written out
+  // again; code page 437, \x84 is ä: vierteljährlich, halbjährlich, jährlich.
   static const std::map<std::string, int> intervall = {
       {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
       {"viertelj\x84hrlich", 3}, {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12}};

@@ -48,7 +48,9 @@ inline Bytes stamdatei(const std::vector<Eintrag>& eintraege) {
 }
 
 // A due record as a run writes it, or with another status. Composed here field by field and
-// not by the program's own composition, on purpose: the tests compare the two.
+// not by the program's own composition, on purpose: the tests compare the two. It mirrors the
+// rule of faelschluss() in src/reorg/planung.cpp: the master bytes, stanr, ttf from the start
+// date, fl16 "0", the status in fl17 and the due date in drehdat.
 inline Faelsatz faelsatz(int satznr, const std::string& datum, const std::string& status = "0",
                          const Eintrag& e = {}) {
   const Stamsatz s = stamsatz(e);

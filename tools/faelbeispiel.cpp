@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "beispieldaten.h"
+#include "files/dateinamen.h"
 #include "files/satz.h"
 #include "files/satzaufbau.h"
 #include "files/stammdatei.h"
-#include "frame/lauf.h"
 #include "platform/bibliotheksfehler.h"
 #include "platform/cp437.h"
 #include "platform/namen.h"
@@ -298,9 +298,11 @@ std::string anlegen(fael::Plattform& plattform, const fs::path& verzeichnis, Mon
   const Monat leer = jetzt.plus(-5);
 
   schreibe(plattform, verzeichnis / fael::stamname, stamm);
-  schreibe(plattform, verzeichnis / ("FL" + leer.text() + ".DAT"), std::vector<fael::Faelsatz>{});
+  schreibe(plattform, verzeichnis / (fael::faelvorsilbe + leer.text() + fael::faelendung),
+           std::vector<fael::Faelsatz>{});
   for (const Vergangen& v : vergangen)
-    schreibe(plattform, verzeichnis / ("FL" + v.monat.text() + ".DAT"), v.saetze);
+    schreibe(plattform, verzeichnis / (fael::faelvorsilbe + v.monat.text() + fael::faelendung),
+             v.saetze);
   hauptmenue_anlegen(verzeichnis / fael::hauptmenue, zeig);
 
   std::string bericht = "Beispieldaten zum " + datum(tag, jetzt) + " in " + utf8(verzeichnis) +

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/dateinamen.h"
 #include "files/faelligkeitsdatei.h"
 #include "files/satzaufbau.h"
-#include "frame/lauf.h"
 #include "frame/tabelle.h"
 #include "platform/namen.h"
 #include "platform/system.h"

@@ -84,7 +84,7 @@ loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|    abschliessen(dv, j, 
 quelle-loeschen-beliebig|src/reorg/uebertrag.cpp|      dv.loeschen(name, Schreibweise::genau);|      dv.loeschen(name);
 posix-genau-wie-beliebig|src/platform/posix/posix_plattform.cpp|  if (const auto name = s == Schreibweise::beliebig ? andere_schreibweise(pfad) : std::nullopt) {|  if (const auto name = andere_schreibweise(pfad)) {
 posix-keine-andere-schreibweise|src/platform/posix/namen.cpp|    if (name != gesucht && gleicher_name(name, gesucht)) return name;|
-namen-gross-klein|src/reorg/erhebung.cpp|  if (name.size() != 12 \|\| !gleicher_name(name.substr(0, 2), "FL") \|\||  if (name.size() != 12 \|\| name.substr(0, 2) != "FL" \|\|
+namen-gross-klein|src/reorg/erhebung.cpp|  if (name.size() != 12 \|\| !gleicher_name(name.substr(0, 2), faelvorsilbe) \|\||  if (name.size() != 12 \|\| name.substr(0, 2) != faelvorsilbe \|\|
 code-enospc|src/platform/posix/fehlercode.cpp|    {ENOSPC, code::platte_voll, Ursache::platte_voll},|    {ENOSPC, code::geraetefehler, Ursache::platte_voll},
 code-efbig|src/platform/posix/fehlercode.cpp|    {EFBIG, code::platte_voll, Ursache::zu_gross},|
 code-eio|src/platform/posix/fehlercode.cpp|    {EIO, code::geraetefehler, Ursache::ein_ausgabe},|    {EIO, code::datentraeger, Ursache::ein_ausgabe},

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/vorschau.h"
+#include "platform/fehler.h"
 #include "platform/plattform.h"
 
 namespace fael::werkzeug {
@@ -23,7 +23,7 @@ inline int falscher_aufruf(Plattform& plattform, std::string_view programm, std:
   text.append(": ").append(problem).append("\n").append(aufruf);
   text.append("Mehr mit „").append(programm).append(" --help“.\n");
   plattform.text_ausgeben(true, text);
-  return 2;
+  return fael::aufruf_falsch;
 }
 
 // The output asked for (help, version, tables, a report) could not be written whole: says so

@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/dateinamen.h"
 #include "platform/namen.h"
 #include "platform/plattform.h"
 
 namespace fael {
 
-// The master file; it is also the model of every file the program creates in the directory.
-inline constexpr char stamname[] = "stam.DAT";
 // Sees every change of the data directory before it is made: the record an undo needs
 // (reorg/aufzeichnung.h). It opens, creates and deletes in the directory's place, by the same
 // names, and may turn a deletion into keeping the file aside.

@@ -26,7 +26,7 @@ std::size_t ganze_faelsaetze(std::string_view bytes) {
 }
 
 std::string faelname(double monatsschluessel) {
-  return "FL" + monatstext(monatsschluessel) + ".DAT";
+  return faelvorsilbe + monatstext(monatsschluessel) + faelendung;
 }
 
 Faelligkeitsdatei::Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen,

@@ -23,7 +23,7 @@
 
 namespace fael {
 
-// "FL" + the six-character text of the month key + ".DAT".
+// faelvorsilbe + the six-character text of the month key + faelendung: FLyyyymm.DAT.
 std::string faelname(double monatsschluessel);
 
 // The whole records of a due-date file's bytes, by the rule above: a trailing region of zero

@@ -13,7 +13,6 @@
 
 namespace fael {
 
-inline constexpr char sperrname[] = "faelreorg.lck";
 // Seconds a lock file of another workstation is waited for, unless the run is told otherwise.
 inline constexpr int standard_wartezeit = 60;
 // A lock file without its whole text is given this long to get it: its run writes it right

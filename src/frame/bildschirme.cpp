@@ -16,8 +16,8 @@ struct Bannerzeile {
 constexpr Bannerzeile bannerzeilen[] = {
     {12, 10, 14, "Q"},
     {12, 11, 12, "TAVIR"},
-    {14, 10, 3, "Reorganisation der F\x84lligkeitsdateien"},
-    {15, 10, 3, "wird durchgef\x81hrt."},
+    {14, 10, 3, "Reorganisation der F\x84lligkeitsdateien"},  // Fälligkeitsdateien
+    {15, 10, 3, "wird durchgef\x81hrt."},                     // durchgeführt
     {17, 10, 15, "Bitte warten !"},
 };
 
@@ -67,6 +67,7 @@ void banner(Bildschirm& b, std::string_view verzeichnis) {
   if (b.zeilenweise()) {
     // In a log or the system's journal the banner's rows are noise: one line says what runs
     // where, and the record follows.
+    // "Fälligkeitsdateien" in code page 437.
     b.zeile("faelreorg: Reorganisation der F\x84lligkeitsdateien in " +
             utf8_nach_cp437(verzeichnis));
     return;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "files/dateinamen.h"
 #include "files/sperrdatei.h"
 #include "frame/laufkontext.h"
 #include "platform/plattform.h"
@@ -11,8 +12,6 @@
 #include "reorg/bericht.h"
 
 namespace fael {
-
-inline constexpr char hauptmenue[] = "qtamain.pbc";
 
 // The reorganisation of the directory: the journal of a stopped run first, then planning,
 // survey and carry-over, each step told to bericht as it happens. The run and the preview

@@ -10,6 +10,7 @@
 #include "frame/texte.h"
 #include "frame/vorschau.h"
 #include "frame/zuruecknahme.h"
+#include "platform/fehler.h"
 #include "platform/system.h"
 #include "reorg/datumsabgleich.h"
 #include "version.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     case fael::Aufruf::falsch:
       plattform->text_ausgeben(true, "faelreorg: " + a.fehler + "\n" + fael::aufrufzeile +
                                          "Mehr mit: faelreorg --help\n");
-      return 2;
+      return fael::aufruf_falsch;
     case fael::Aufruf::vorschau:
     case fael::Aufruf::pruefung:
     case fael::Aufruf::ruecknahme: {

@@ -6,11 +6,10 @@
 #include <string_view>
 
 #include "files/sperrdatei.h"
+#include "platform/fehler.h"
 #include "platform/plattform.h"
 
 namespace fael {
-
-inline constexpr int etwas_gefunden = 1;
 
 // Writes one line per finding through schreibe. Returns 0 when there is nothing to report,
 // etwas_gefunden when there is, or the failure code when the directory cannot be read (and

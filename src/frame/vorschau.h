@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/sperrdatei.h"
+#include "platform/fehler.h"
 #include "platform/plattform.h"
 
 namespace fael {
@@ -31,9 +32,6 @@ struct Vorschauoptionen {
 // eigener_fehler set when the preview itself could not go on (its scratch file).
 int vorschau(Plattform& echt, const Vorschauoptionen& optionen,
              const std::function<bool(std::string_view)>& schreibe, std::string& eigener_fehler);
-
-// EX_IOERR: the output of the preview or the check failed, or the preview's scratch file.
-inline constexpr int ausgabe_fehlgeschlagen = 74;
 
 // The line for a failed scratch file: where it is kept, and what failed.
 std::string zwischendatei_fehlt(const std::exception& f);

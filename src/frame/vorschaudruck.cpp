@@ -218,13 +218,6 @@ class CsvDruck final : public Vorschaudruck {
   void anfang_ruecknahme(std::string_view verzeichnis) override { anfang(verzeichnis, {}); }
 
   void zeile(const Vorschauzeile& z) override {
-    static constexpr const char* woerter[] = {
-        "sperre_uebernehmen", "journal_verwerfen", "journal_fortsetzen",
-        "stam_anlegen",       "nicht_planbar",     "neu",
-        "loeschen",           "uebertragen",       "entfaellt",
-        "rest_entfaellt",     "loeschen",          "kopie_loeschen",
-        "schon_uebertragen",  "ruecknahme",        "entfernen",
-        "zurueckholen",       "zuruecksetzen"};
     std::string_view hinweis = z.hinweis;
     std::string mit_journal;
     if (z.aktion == Aktion::leer_geloescht) hinweis = "leer";
@@ -234,7 +227,7 @@ class CsvDruck final : public Vorschaudruck {
       mit_journal = hinweis.empty() ? "journal" : "journal: " + std::string(hinweis);
       hinweis = mit_journal;
     }
-    reihe({woerter[static_cast<int>(z.aktion)], z.datei, z.quelle, z.stanr, z.name, z.intervall,
+    reihe({csv_wort(z.aktion), z.datei, z.quelle, z.stanr, z.name, z.intervall,
            iso_datum(z.faellig), hinweis});
   }
 

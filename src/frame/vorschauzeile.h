@@ -1,7 +1,9 @@
 #pragma once
 // One step of the preview as data, and the two ways of showing the steps (table, CSV).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,47 @@ enum class Aktion {
   zurueckgeholt,    // a file the run removed comes back (quelle: where it is kept)
   zurueckgesetzt,   // a file the run appended to gets its bytes back (hinweis: lengths)
 };
+inline constexpr Aktion letzte_aktion = Aktion::zurueckgesetzt;  // keep it the last one
+
+// Each step with its word in the CSV's column "aktion", one row for each, in the order of the
+// enum. A step of the run is named as the Bericht call it comes from.
+struct Aktionswort {
+  Aktion aktion;
+  std::string_view csv;
+};
+inline constexpr Aktionswort aktionswoerter[] = {
+    {Aktion::sperre_uebernommen, "sperre_uebernehmen"},
+    {Aktion::journal_verworfen, "journal_verwerfen"},
+    {Aktion::journal_fortgesetzt, "journal_fortsetzen"},
+    {Aktion::stammdatei_angelegt, "stam_anlegen"},
+    {Aktion::nicht_planbar, "nicht_planbar"},
+    {Aktion::neu, "neu"},
+    {Aktion::leer_geloescht, "loeschen"},
+    {Aktion::uebertragen, "uebertragen"},
+    {Aktion::entfaellt, "entfaellt"},
+    {Aktion::rest_entfaellt, "rest_entfaellt"},
+    {Aktion::geloescht, "loeschen"},
+    {Aktion::kopie_geloescht, "kopie_loeschen"},
+    {Aktion::vorgefunden, "schon_uebertragen"},
+    {Aktion::ruecknahme_lauf, "ruecknahme"},
+    {Aktion::entfernt, "entfernen"},
+    {Aktion::zurueckgeholt, "zurueckholen"},
+    {Aktion::zurueckgesetzt, "zuruecksetzen"},
+};
+static_assert(std::size(aktionswoerter) == static_cast<std::size_t>(letzte_aktion) + 1,
+              "aktionswoerter needs one row for each Aktion");
+
+constexpr bool in_der_reihenfolge_der_aktionen() {
+  for (std::size_t i = 0; i < std::size(aktionswoerter); ++i)
+    if (static_cast<std::size_t>(aktionswoerter[i].aktion) != i) return false;
+  return true;
+}
+static_assert(in_der_reihenfolge_der_aktionen(), "aktionswoerter must follow the enum's order");
+
+// The word of a step in the CSV.
+constexpr std::string_view csv_wort(Aktion a) {
+  return aktionswoerter[static_cast<std::size_t>(a)].csv;
+}
 
 // Texts are UTF-8, ready to show; the due date as YYYYMMDD.
 struct Vorschauzeile {

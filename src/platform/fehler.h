@@ -30,6 +30,12 @@ inline constexpr int ruecknahmebuch_beschaedigt = 97;  // the undo's record does
 inline constexpr int unbekannt = 99;                   // any other operating-system failure
 }  // namespace code
 
+// Exit statuses besides the failure codes, in no table of their own.
+inline constexpr int etwas_gefunden = 1;  // --check found something
+inline constexpr int aufruf_falsch = 2;   // a usage error on the command line
+// EX_IOERR: the output of the preview or the check failed, or the preview's scratch file.
+inline constexpr int ausgabe_fehlgeschlagen = 74;
+
 // A failed operation. Thrown by the platform and the record files, caught only by the
 // run frame, which shows the error screen.
 class Fehler : public std::runtime_error {

@@ -7,8 +7,8 @@
 namespace fael {
 
 double monat_aus_name(const std::string& name) {
-  if (name.size() != 12 || !gleicher_name(name.substr(0, 2), "FL") ||
-      !gleicher_name(name.substr(8), ".DAT"))
+  if (name.size() != 12 || !gleicher_name(name.substr(0, 2), faelvorsilbe) ||
+      !gleicher_name(name.substr(8), faelendung))
     return 0;
   double schluessel = 0;
   for (std::size_t i = 2; i < 8; ++i) {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fael {
+#include "files/dateinamen.h"
 
-inline constexpr char journalname[] = "faelreorg.jrn";
+namespace fael {
 
 struct Journal {
   std::string ziel;                  // today's due-date file

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "dates/datum.h"
 #include "dates/zahltext.h"
@@ -58,12 +60,27 @@ Planfenster planfenster(float monatnr, float jahrnr) {
   return {double(jahrnr) * 100 + monatnr, (double(jahrnr) + 1) * 100 + monatnr};
 }
 
+namespace {
+
+// The interval texts of sta04 and their steps in months. The texts are code page 437, where
+// \x84 is ä. Every step divides twelve: planning skips whole years before the window and
+// relies on the series keeping its phase.
+constexpr std::pair<std::string_view, int> intervalltabelle[] = {
+    {"monatlich", 1},       {"einmalig", 1},
+    {"alle 2 Monate", 2},   {"viertelj\x84hrlich", 3},  // vierteljährlich
+    {"halbj\x84hrlich", 6},                             // halbjährlich
+    {"j\x84hrlich", 12},                                // jährlich
+};
+
+constexpr bool teilt_zwoelf(int monate) { return monate >= 1 && 12 % monate == 0; }
+static_assert(std::all_of(std::begin(intervalltabelle), std::end(intervalltabelle),
+                          [](const auto& eintrag) { return teilt_zwoelf(eintrag.second); }),
+              "every interval must divide twelve");
+
+}  // namespace
+
 int intervall(const std::string& sta04) {
-  static const std::pair<std::string_view, int> tabelle[] = {
-      {"monatlich", 1},          {"einmalig", 1},        {"alle 2 Monate", 2},
-      {"viertelj\x84hrlich", 3}, {"halbj\x84hrlich", 6}, {"j\x84hrlich", 12},
-  };
-  for (const auto& [text, monate] : tabelle)
+  for (const auto& [text, monate] : intervalltabelle)
     if (sta04 == text) return monate;
   return 0;
 }
@@ -82,6 +99,8 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
     float monnr = 0, jahrnr = 0;
     datteil(getrimmt(satz, sta08, ende), dattag, monnr, jahrnr);
     const double endmon = double(jahrnr) * 100 + monnr;
+    // Second on purpose: dattag keeps the start date's due day, which the checks below and
+    // eintragen() take as the entry's due day (ttf).
     datteil(getrimmt(satz, sta07, anfang), dattag, monnr, jahrnr);
     const double startmon = double(jahrnr) * 100 + monnr;
     // Why an entry that plans nothing does so, unless its months lie outside the window. The
@@ -118,8 +137,8 @@ Plan plane(const Stammdatei& stam, const Planfenster& fenster, Bericht& bericht)
     for (;;) {
       if (fenster.jetztmon > stichmon || startmon > stichmon) {
         // Before the window: whole years can be skipped at once, since every interval
-        // divides twelve and the series keeps its phase, up to the last year in which the
-        // same month still lies before the window.
+        // divides twelve (intervalltabelle) and the series keeps its phase, up to the last year in
+        // which the same month still lies before the window.
         const double bis = stichmonat < jetztmonat ? jetztjahr : jetztjahr - 1;
         if (stichjahr < bis && stichmonat >= 1 && stichmonat <= 12 && ganz(stichjahr) &&
             ganz(stichmonat))

@@ -21,11 +21,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fael {
+#include "files/dateinamen.h"
 
-inline constexpr char aufbewahrungsordner[] = "VORREORG";
-inline constexpr char buchname[] = "LAUF.TXT";
-inline constexpr char buch_im_entstehen[] = "LAUF.NEU";  // written whole, then named LAUF.TXT
+namespace fael {
 
 // How one file of the data directory stood before the run.
 struct Bucheintrag {

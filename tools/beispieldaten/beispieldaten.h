@@ -90,16 +90,18 @@ inline fael::Stamsatz kopfsatz(const std::string& heute, std::string_view mandan
   return satz;
 }
 
-// The interval texts of sta04 in code page 437 (0x84 is ä).
+// The interval texts of sta04 in code page 437 (0x84 is ä), those of the reorganisation's
+// table (intervalltabelle in src/reorg/planung.cpp); their steps are taken from it.
 inline constexpr std::string_view monatlich = "monatlich";
 inline constexpr std::string_view einmalig = "einmalig";
 inline constexpr std::string_view zweimonatlich = "alle 2 Monate";
-inline constexpr std::string_view vierteljaehrlich = "viertelj\x84hrlich";
-inline constexpr std::string_view halbjaehrlich = "halbj\x84hrlich";
-inline constexpr std::string_view jaehrlich = "j\x84hrlich";
+inline constexpr std::string_view vierteljaehrlich = "viertelj\x84hrlich";  // vierteljährlich
+inline constexpr std::string_view halbjaehrlich = "halbj\x84hrlich";        // halbjährlich
+inline constexpr std::string_view jaehrlich = "j\x84hrlich";                // jährlich
 
 // Whether an active entry falls due in a month: from its start month in steps of its
 // interval (the reorganisation's table; a text outside it is never due), up to its end month.
+// It mirrors the rule of plane() in src/reorg/planung.cpp, without its window.
 inline bool faellig(const fael::Stamsatz& satz, Monat m) {
   if (satz.feld(fael::sta13) == "0") return false;
   std::string sta04(satz.feld(fael::sta04));
