@@ -382,6 +382,56 @@ TEST(Ruecknahme, BeschaedigteAufzeichnungHaeltDenLaufAn) {
   EXPECT_NE(text.find("Der nächste Lauf endet mit Code 97"), std::string::npos) << text;
 }
 
+// A record cut short afterwards (a copy tool, a file system's repair) at any byte: the undo
+// either refuses with 97, changing nothing, or, where what is left is the record of a run
+// stopped there, gives back exactly the files as before the run. It never removes the
+// files the run made while leaving the past files it kept in the folder.
+TEST(Ruecknahme, AbgeschnitteneAufzeichnung) {
+  const auto aufbau = [](Verzeichnis& w) {
+    w.datei("FL202610.DAT", saetze({faelsatz(2, "20261001"), faelsatz(3, "20261015", "9")}));
+    w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")}));
+  };
+  auto v = dezember(aufbau);
+  const Dateien vorher = v->p.dateien();
+  ASSERT_EQ(lauf(v->p), 0);
+  const Dateien nachher = v->p.dateien();
+  const Bytes buch = v->inhalt("VORREORG/LAUF.TXT");
+  int abgewiesen = 0;
+  for (std::size_t n = 0; n < buch.size(); ++n) {
+    SCOPED_TRACE(n);
+    auto w = std::make_unique<Verzeichnis>(Datum{22, 12, 2026});
+    w->p.ordner("/daten/VORREORG");
+    for (const auto& [pfad, b] : nachher) w->p.datei(pfad, b);
+    w->datei("VORREORG/LAUF.TXT", Bytes(buch.begin(), buch.begin() + std::ptrdiff_t(n)));
+    const Dateien davor = w->p.dateien();
+    std::string text;
+    const int status = rueckgaengig(w->p, &text);
+    if (status == 97) {
+      ++abgewiesen;
+      EXPECT_EQ(w->p.dateien(), davor);
+    } else {
+      ASSERT_EQ(status, 0) << text;
+      EXPECT_TRUE(gleiche_daten(w->p.dateien(), vorher)) << text;
+    }
+  }
+  EXPECT_GT(abgewiesen, 0);
+}
+
+// A created file the undo may not remove (read-only): the undo finds it before it changes
+// anything, so that no undo is left half done, holding every run back.
+TEST(Ruecknahme, VorhersehbarerFehlerAendertNichts) {
+  auto v =
+      dezember([](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+  ASSERT_EQ(lauf(v->p), 0);
+  v->p.nur_lesen("/daten/FL202705.DAT");
+  const Dateien davor = v->p.dateien();
+  std::string text;
+  EXPECT_EQ(rueckgaengig(v->p, &text), 75) << text;
+  EXPECT_EQ(v->p.dateien(), davor);
+  v->p.nur_lesen("/daten/FL202705.DAT", false);
+  EXPECT_EQ(lauf(v->p), 0) << "no undo begun, no refusal with 96";
+}
+
 // The check stays silent about an undo that is possible (there is one after every run); beside
 // what needs attention it says whether the last run can be taken back, and what that restores.
 TEST(Ruecknahme, PruefungSagtWasEineRuecknahmeWiederherstellte) {
@@ -485,6 +535,7 @@ TEST(Ruecknahme, ArchivBehaeltJedeEntfernteAltdatei) {
   // Kept for good before a file goes: where the copy fails, the file stays; where the archive is
   // missing, the run changes nothing.
   auto w = dezember(aufbau);
+  const Dateien davor = w->p.dateien();
   w->p.eingriff = [](const Operation& o) {
     return o.op == Op::schreiben && o.pfad.starts_with("/archiv/")
                ? Eingriff{Eingriff::fehler, 61, 3}
@@ -493,6 +544,14 @@ TEST(Ruecknahme, ArchivBehaeltJedeEntfernteAltdatei) {
   EXPECT_EQ(lauf(w->p, {.hauptmenue = false, .logdatei = {}, .archiv = "/archiv"}), 61);
   EXPECT_TRUE(w->gibt("fl202611.dat"));
   EXPECT_TRUE(w->gibt("FL202611.DAT"));
+  // And no copy left part-way, which would look like an archived file: each one there is its
+  // file whole.
+  for (const auto& [pfad, b] : w->p.dateien()) {
+    if (!pfad.starts_with("/archiv/")) continue;
+    const auto alt = davor.find("/daten/" + pfad.substr(pfad.find('-', 24) + 1));
+    ASSERT_NE(alt, davor.end()) << pfad;
+    EXPECT_EQ(b, alt->second) << pfad;
+  }
   auto x = dezember(aufbau);
   x->p.entferne("/archiv");
   const Dateien unberuehrt = x->p.dateien();

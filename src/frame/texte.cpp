@@ -77,20 +77,18 @@ std::string ratschlag(int code, bool beim_hauptmenue) {
             "das Datum doch stimmt, es wie genannt bestätigen.";
         break;
       case code::nichts_zurueckzunehmen:
-        was = "Nichts wurde geändert; es gibt keinen Lauf, der zurückzunehmen wäre.";
+        was = "Nichts zu tun.";
         break;
       case code::seit_dem_lauf_veraendert:
         was =
-            "Nichts wurde geändert. Was seit dem Lauf geschah (das Hauptmenü, eine Kopie), "
-            "nähme die Rücknahme mit; die genannte Datei zuerst ansehen.";
+            "Was seit dem Lauf geschah (das Hauptmenü, eine Kopie), nähme die Rücknahme mit; "
+            "die genannte Datei zuerst ansehen.";
         break;
       case code::ruecknahme_unterbrochen:
         was = "Erst faelreorg --undo die Rücknahme abschließen lassen, dann erneut starten.";
         break;
       case code::ruecknahmebuch_beschaedigt:
-        was =
-            "Nichts wurde geändert. VORREORG/LAUF.TXT ist beschädigt; wie damit verfahren "
-            "werden kann, sagt das Handbuch.";
+        was = "Wie mit VORREORG/LAUF.TXT verfahren werden kann, sagt das Handbuch.";
         break;
       default:
         was = "Die Ursache nach der Meldung beheben, dann erneut starten.";

@@ -130,6 +130,10 @@ int zuruecknahme(Plattform& p, const Ruecknahmeoptionen& optionen,
       Sperrdatei sperre(dv);
       sperre.nehmen(warten);
       try {
+        // What it can foresee (a file it may not remove, one changed since) it finds before it
+        // changes anything: an undo that stopped half-way would hold every run back.
+        Ruecknahmebericht vorab;
+        zuruecknehmen(dv, vorab, true);
         zuruecknehmen(dv, *protokoll, false);
       } catch (...) {
         try {

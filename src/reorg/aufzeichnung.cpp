@@ -91,9 +91,36 @@ bool datendatei(const std::string& name) {
 }
 
 void aufbewahrung_sichern(Datenverzeichnis& dv) {
-  for (const std::string& n : dv.eintraege())
-    if (gleicher_name(n, aufbewahrungsordner)) dv.plattform().verzeichnis_sichern(dv.pfad_zu(n));
+  for (const std::string& n : dv.eintraege()) {
+    if (!gleicher_name(n, aufbewahrungsordner)) continue;
+    try {
+      dv.plattform().verzeichnis_sichern(dv.pfad_zu(n));
+    } catch (const Fehler&) {
+      // A file of the folder's name holds nothing kept; the run says it cannot keep anything.
+    }
+  }
 }
+
+namespace {
+
+// A kept file of the record's run that the record does not name: the record lost what it
+// said of it (cut short by a copy tool), since a run names each file before it moves it.
+std::string ungenannte_aufbewahrte(Plattform& p, const std::string& ordner,
+                                   const Ruecknahmebuch& b) {
+  std::set<std::string> genannt;
+  for (const Bucheintrag& e : b.eintraege)
+    if (!e.aufbewahrt.empty()) genannt.insert(klein_geschrieben(e.aufbewahrt));
+  for (const Nachher& n : b.nachher)
+    if (!n.aufbewahrt.empty()) genannt.insert(klein_geschrieben(n.aufbewahrt));
+  const std::string vorsilbe = klein_geschrieben(aufbewahrungsname(b.lauf, 0).substr(0, 4));
+  for (const std::string& n : p.eintraege(ordner))
+    if (aufbewahrungsname_ist(n) && klein_geschrieben(n).starts_with(vorsilbe) &&
+        !genannt.count(klein_geschrieben(n)))
+      return n;
+  return {};
+}
+
+}  // namespace
 
 VorhandenesBuch vorhandenes_buch(Datenverzeichnis& dv) {
   VorhandenesBuch v;
@@ -123,6 +150,20 @@ VorhandenesBuch vorhandenes_buch(Datenverzeichnis& dv) {
   v.buch = buch_lesen(text);
   text.resize(v.buch.gueltig_bis);
   v.text = std::move(text);
+  // A record is put in place only with its first block whole and durable: one without it was
+  // cut short afterwards, as was one that no longer names a file its run kept.
+  if (v.buch.zustand == GelesenesBuch::leer) {
+    v.buch.zustand = GelesenesBuch::beschaedigt;
+    v.buch.grund = "ihr erster Abschnitt fehlt oder ist abgeschnitten";
+  } else if (v.buch.zustand == GelesenesBuch::gueltig &&
+             v.buch.buch.stand != Ruecknahmebuch::zurueckgenommen) {
+    if (const std::string n = ungenannte_aufbewahrte(p, dv.pfad_zu(v.ordner), v.buch.buch);
+        !n.empty()) {
+      v.buch.zustand = GelesenesBuch::beschaedigt;
+      v.buch.grund =
+          "die aufbewahrte Datei " + n + " ist darin nicht genannt, sie ist abgeschnitten";
+    }
+  }
   return v;
 }
 
@@ -545,15 +586,25 @@ void Aufzeichnung::archivieren(const std::string& name) {
   auto quelle = p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau);
   if (!quelle) throw Fehler(code::nicht_gefunden, name + " fehlt");
   auto kopie = p_.oeffnen(ziel, true, Schreibweise::genau);
-  std::vector<char> puffer(leseblock);
-  for (std::uint64_t pos = 0;;) {
-    const std::size_t n = quelle->lesen(pos, puffer);
-    if (n == 0) break;
-    kopie->schreiben(pos, std::span<const char>(puffer).first(n));
-    pos += n;
+  try {
+    std::vector<char> puffer(leseblock);
+    for (std::uint64_t pos = 0;;) {
+      const std::size_t n = quelle->lesen(pos, puffer);
+      if (n == 0) break;
+      kopie->schreiben(pos, std::span<const char>(puffer).first(n));
+      pos += n;
+    }
+    kopie->sichern();
+    kopie->schliessen();
+  } catch (const Fehler&) {
+    // A copy left part-way (a full disk) would look like the archived file: none is left.
+    kopie->schliessen();
+    try {
+      p_.loeschen(ziel, Schreibweise::genau);
+    } catch (const Fehler&) {
+    }
+    throw;
   }
-  kopie->sichern();
-  kopie->schliessen();
   quelle->schliessen();
   archiv_offen_ = true;
 }
