@@ -246,8 +246,10 @@ stelle() { # FS ART SZENARIO AUFRUF NR ORT
   local mnt=$ort/mnt dev status werk
   werk=$(werk_von "$szenario")
   mkdir -p "$mnt"
+  # A copy that cannot be made (btrfstune losing a loop device that another job detached at
+  # that moment) proves nothing either way: tried again, as a copy written back too early.
   kopie_der_vorlage "$fs" "$szenario" "$ort/platte.img" ||
-    { echo "fehler: keine Kopie des frischen $fs"; return; }
+    { echo "ungültig: keine Kopie des frischen $fs"; return; }
   dev=$(anbinden "$ort/platte.img") || { echo "fehler: kein Loop-Gerät"; return; }
   mount -o "$(optionen "$fs" "$art")" "$dev" "$mnt" ||
     { abbinden "$fs" "$dev"; echo "fehler: $fs nicht einhängbar"; return; }
