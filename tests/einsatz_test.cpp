@@ -24,23 +24,8 @@
 namespace fael::test {
 namespace {
 
-std::string im(const Arbeitsverzeichnis& v, const std::string& befehl) {
-  return "cd " + in_anfuehrung(v.pfad().string()) + " && " + befehl;
-}
-
 void schreibe_bytes(const fs::path& pfad, const Bytes& b) {
   schreibe(pfad, std::string(b.begin(), b.end()));
-}
-
-// The due-date file of the month versatz months from today's (the sample is built for today).
-std::string monatsdatei(int versatz) {
-  const std::time_t jetzt = std::time(nullptr);
-  std::tm t{};
-  ::localtime_r(&jetzt, &t);
-  const int laufend = (t.tm_year + 1900) * 12 + t.tm_mon + versatz;
-  char name[32];
-  std::snprintf(name, sizeof name, "FL%04d%02d.DAT", laufend / 12, laufend % 12 + 1);
-  return name;
 }
 
 // Whether a process waits, blocked, for a lock on the directory: /proc/locks names a waiter
@@ -337,57 +322,6 @@ TEST(Einsatz, NichtPlanbareEintraegeWerdenGenannt) {
       EXPECT_EQ(r.ausgabe.find("weitere"), std::string::npos) << r.ausgabe;
     }
   }
-}
-
-TEST(Einsatz, PruefungNenntWasJemandAnsehenSollte) {
-  Arbeitsverzeichnis v;
-  beispiel(v.pfad());
-  const std::string pruefe = in_anfuehrung(programm) + " --check";
-  // A sample directory before its run: past files, but nothing wrong.
-  Ergebnis e = bash(im(v, pruefe));
-  EXPECT_EQ(e.status, 0) << e.ausgabe;
-  EXPECT_EQ(e.ausgabe, "");
-  // A failure the run will meet, though every file reads well: a past file it may not delete.
-  bash(im(v, "chmod 444 " + monatsdatei(-3)));
-  e = bash(im(v, pruefe));
-  EXPECT_EQ(e.status, 1);
-  EXPECT_NE(e.ausgabe.find("Der nächste Lauf endet mit Code 75: " + monatsdatei(-3)),
-            std::string::npos)
-      << e.ausgabe;
-  bash(im(v, "chmod 644 " + monatsdatei(-3)));
-  const auto vorher = inhalt(v.pfad());
-  std::string klein = monatsdatei(-1);
-  for (char& c : klein) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  bash(im(v, "printf 'xxxx' >> " + monatsdatei(-2) + " && cp " + monatsdatei(-1) + " " + klein +
-                 " && mkdir " + monatsdatei(3) +
-                 " && printf 'faelreorg uebertrag 1\\nziel 1' > faelreorg.jrn"));
-  // Zero bytes at the end are an incomplete trailing part too: one record's length of them,
-  // and a file that is zeros from its first byte over more than a block.
-  bash(im(v, "head -c 358 /dev/zero >> " + monatsdatei(-3) + " && head -c 4097 /dev/zero > " +
-                 monatsdatei(2)));
-  e = bash(im(v, pruefe));
-  EXPECT_EQ(e.status, 1);
-  for (const std::string& text :
-       {monatsdatei(-2) + " endet mit 4 Bytes, die keinen ganzen Satz bilden",
-        klein + " hat dieselben Bytes wie " + monatsdatei(-1),
-        monatsdatei(3) + " ist ein Verzeichnis; der nächste Lauf endet daran mit Code 75. Siehe "
-                         "faelreorg(1), EXIT-STATUS 75.",
-        monatsdatei(-3) + " endet mit 358 Bytes, die keinen ganzen Satz bilden",
-        monatsdatei(2) + " endet mit 4097 Bytes, die keinen ganzen Satz bilden",
-        std::string("faelreorg.jrn: beim Schreiben abgebrochen")})
-    EXPECT_NE(e.ausgabe.find(text), std::string::npos) << text << "\n" << e.ausgabe;
-  // Nothing changed, not even a missing stam.DAT created.
-  bash(im(v, "rm stam.DAT"));
-  e = bash(im(v, pruefe));
-  EXPECT_NE(e.ausgabe.find("stam.DAT fehlt"), std::string::npos);
-  EXPECT_FALSE(fs::exists(v / "stam.DAT"));
-  // A directory that cannot be read: its failure code.
-  Arbeitsverzeichnis w;
-  const std::string weg = (w / "weg").string();
-  e = bash("mkdir " + in_anfuehrung(weg) + " && cd " + in_anfuehrung(weg) + " && rmdir " +
-           in_anfuehrung(weg) + " && " + in_anfuehrung(programm) + " --check");
-  EXPECT_EQ(e.status, 76) << e.ausgabe;
-  (void)vorher;
 }
 
 // A directory without any data file (no month file, no journal, no stam.DAT with an entry)

@@ -2,6 +2,7 @@
 // Helpers for tests that run the built programs in directories of their own.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,5 +97,23 @@ inline void beispiel(const fs::path& verzeichnis, const std::string& stichtag = 
   schreibe(verzeichnis / "qtamain.pbc", "#!/bin/sh\nexit 0\n");
   fs::permissions(verzeichnis / "qtamain.pbc", fs::perms::owner_all);
 }
+
+// A shell command run in the directory v.
+inline std::string im(const Arbeitsverzeichnis& v, const std::string& befehl) {
+  return "cd " + in_anfuehrung(v.pfad().string()) + " && " + befehl;
+}
+
+#if !defined(_WIN32)
+// The due-date file of the month versatz months from today's (the sample is built for today).
+inline std::string monatsdatei(int versatz) {
+  const std::time_t jetzt = std::time(nullptr);
+  std::tm t{};
+  ::localtime_r(&jetzt, &t);
+  const int laufend = (t.tm_year + 1900) * 12 + t.tm_mon + versatz;
+  char name[32];
+  std::snprintf(name, sizeof name, "FL%04d%02d.DAT", laufend / 12, laufend % 12 + 1);
+  return name;
+}
+#endif
 
 }  // namespace fael::test
