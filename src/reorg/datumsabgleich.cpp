@@ -94,7 +94,11 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
   if (bestaetigt || monate.empty()) return;
   std::sort(monate.rbegin(), monate.rend());
 
-  for (const auto& [m, name] : monate) {
+  // Month and name taken by value, not as a structured binding: older compilers cannot
+  // capture one in a lambda.
+  for (const auto& eintrag : monate) {
+    const double m = eintrag.first;
+    const std::string& name = eintrag.second;
     if (m <= fenster.schlussmon) break;
     if (belegt(fenster, m, [&] { return geplant(dv, name, m); }))
       throw widerspruch(heute, "liegt vor dem letzten Lauf: " + name + " ist schon geplant");
@@ -102,7 +106,9 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
   // Behind by minutes at a month's end, or more: a month file after today's that ends with
   // carried records was today's file of a run with a later date, also where that run planned
   // nothing beyond the new window (a sparse master file).
-  for (const auto& [m, name] : monate) {
+  for (const auto& eintrag : monate) {
+    const double m = eintrag.first;
+    const std::string& name = eintrag.second;
     if (m <= fenster.jetztmon) break;
     if (belegt(fenster, m, [&] { return uebertragen_hinein(dv, name, m); }))
       throw widerspruch(heute,
