@@ -157,12 +157,20 @@ bool aufbewahrung_vor_der_ersten_aenderung(const std::vector<Operation>& ops, st
     const Operation& o = ops[i];
     const bool aendert = o.op == Op::anlegen || o.op == Op::schreiben || o.op == Op::kuerzen ||
                          o.op == Op::loeschen || o.op == Op::umbenennen;
-    if (aendert && !o.pfad.starts_with(ordnerpfad + "VORREORG")) return false;
+    // The lock file, created first, is no data file.
+    if (aendert && !o.pfad.starts_with(ordnerpfad + "VORREORG") &&
+        grossname(o.pfad) != fael::sperrname)
+      return false;
   }
   if (bei == 0 || bei > ops.size()) return false;
   const Operation& o = ops[bei - 1];
+  // A file made in the folder asks stam.DAT for its owner right before it is created.
+  const bool vorbild_fuer_den_ordner =
+      o.op == Op::oeffnen && grossname(o.pfad) == fael::stamname &&
+      ((bei < ops.size() && ops[bei].pfad.starts_with(ordnerpfad + "VORREORG")) ||
+       (bei + 1 < ops.size() && ops[bei + 1].pfad.starts_with(ordnerpfad + "VORREORG")));
   return o.op == Op::ordner_anlegen || o.pfad.starts_with(ordnerpfad + "VORREORG") ||
-         (bei >= 2 && ops[bei - 2].op == Op::ordner_anlegen);
+         vorbild_fuer_den_ordner || (bei >= 2 && ops[bei - 2].op == Op::ordner_anlegen);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -989,8 +997,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   if (bezugsstatus != 0) {
     const auto aufraeumend = [](const Operation& o) {
       const std::string name = grossname(o.pfad);
+      // Also the look whether the directory holds any data file (its listing, stam.DAT read).
+      const bool lesend =
+          o.op == Op::oeffnen || o.op == Op::schliessen || o.op == Op::laenge || o.op == Op::lesen;
       return (o.op == Op::loeschen && name == fael::sperrname) || o.op == Op::verzeichnis_sichern ||
-             ((o.op == Op::oeffnen || o.op == Op::schliessen) && name == journal);
+             (lesend && (name == journal || name == fael::stamname)) || o.op == Op::eintraege;
     };
     while (aufraeumen > 0 && aufraeumend(bezug.vorgaenge[aufraeumen - 1])) --aufraeumen;
   }
@@ -1022,7 +1033,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
       if (status != fael::code::datum_widerspruch && !(b.hindernis && erlaubter_code(status)))
         fehlschlag("Lauf gegen das Verzeichnis endet mit " + statustext(status));
       if (u.dateien() != vorher) fehlschlag("abgewiesener Lauf aendert Dateien");
-    } else if (status != bezugsstatus || u.dateien() != nachher) {
+    } else if (const Verzeichnisbild daten = datendateien(u.dateien());
+               !(status == bezugsstatus && daten == nachher) &&
+               // An obstacle may stop it already where the date check reads the files (a
+               // directory of a month file's name), with nothing changed.
+               !(b.hindernis && status != 0 && erlaubter_code(status) && daten == vorher)) {
       fehlschlag("Lauf ohne Bestaetigung endet mit " + statustext(status) + " statt " +
                  statustext(bezugsstatus));
     }
@@ -1088,8 +1103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
                               p.vorgaenge[s.bei - 2].pfad == p.vorgaenge[s.bei - 1].pfad;
     const bool beim_aufraeumen = bezugsstatus != 0 && s.bei > aufraeumen && status == bezugsstatus;
     // The run went on without keeping: it ends as it would have ended.
-    const bool ohne = s.art == Eingriff::fehler && erreicht &&
-                      aufbewahrung_vor_der_ersten_aenderung(p.vorgaenge, s.bei);
+    // Also where a failure of the undo's keeping (the owner of a file made in the folder
+    // asked of stam.DAT, say) let the run go on to its end without a record of its own.
+    const bool ohne =
+        s.art == Eingriff::fehler && erreicht &&
+        (aufbewahrung_vor_der_ersten_aenderung(bezug.vorgaenge, s.bei) ||
+         (status == bezugsstatus && p.dateien().count(ordnerpfad + "VORREORG/LAUF.TXT") == 0));
     ohne_aufzeichnung = ohne_aufzeichnung || ohne;
     if (erreicht && !zuruecknahme && !beim_aufraeumen && !ohne && s.art == Eingriff::fehler &&
         status != s.code)
