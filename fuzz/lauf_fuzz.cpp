@@ -1110,8 +1110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         (aufbewahrung_vor_der_ersten_aenderung(bezug.vorgaenge, s.bei) ||
          (status == bezugsstatus && p.dateien().count(ordnerpfad + "VORREORG/LAUF.TXT") == 0));
     ohne_aufzeichnung = ohne_aufzeichnung || ohne;
-    if (erreicht && !zuruecknahme && !beim_aufraeumen && !ohne && s.art == Eingriff::fehler &&
-        status != s.code)
+    // A lock file that answers 53 or 76 while its directory is there is taken for one the
+    // other run removed at that moment (sshfs): the run goes on as without that failure.
+    const bool sperrdatei_weg =
+        s.art == Eingriff::fehler && erreicht && s.bei >= 1 && s.bei <= bezug.vorgaenge.size() &&
+        grossname(bezug.vorgaenge[s.bei - 1].pfad) == fael::sperrname &&
+        (s.code == fael::code::nicht_gefunden || s.code == fael::code::pfad_fehlt) &&
+        status == bezugsstatus;
+    if (erreicht && !zuruecknahme && !beim_aufraeumen && !ohne && !sperrdatei_weg &&
+        s.art == Eingriff::fehler && status != s.code)
       fehlschlag("Fehler " + statustext(s.code) + wo + " endet mit " + statustext(status));
     if (!erreicht && status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
     if (status != abgebrochen && status != 0 && !erlaubter_code(status))
