@@ -221,6 +221,45 @@ TEST(Ruecknahme, UnterbrochenerLaufUndSeineFortsetzungAlsEiner) {
   }
 }
 
+// A run that fails to flush the folder right after moving a past file into it: on its way out
+// it must not make the file's absence in the data directory durable before its presence in the
+// folder. After a power loss the next run finishes, and the undo gives back every past file.
+TEST(Ruecknahme, OrdnerNichtGesichertWennDerLaufEndet) {
+  const auto aufbau = [](Verzeichnis& v) {
+    v.datei("FL202610.DAT", saetze({faelsatz(7, "20261001"), faelsatz(8, "20261002", "9")}));
+    v.datei("fl202611.dat", Bytes{});
+  };
+  auto r = dezember(aufbau);
+  const Dateien vorher = r->p.dateien();
+  ASSERT_EQ(lauf(r->p), 0);
+  const Dateien nachher = r->p.dateien();
+  for (const char* name : {"/daten/FL202610.DAT", "/daten/fl202611.dat"}) {
+    for (const Ausfall ausfall : {Ausfall::geordnet, Ausfall::teilweise}) {
+      SCOPED_TRACE(std::string(name) + " " + ausfallname(ausfall));
+      auto v = dezember(aufbau);
+      bool verschoben = false, gestoert = false;
+      v->p.eingriff = [&](const Operation& o) {
+        if (o.op == Op::umbenennen && o.pfad == name) verschoben = true;
+        if (verschoben && !gestoert && o.op == Op::verzeichnis_sichern &&
+            o.pfad == "/daten/VORREORG") {
+          gestoert = true;
+          return Eingriff{Eingriff::fehler, code::pfad_fehlt, 0};
+        }
+        return Eingriff{};
+      };
+      EXPECT_EQ(lauf(v->p), code::pfad_fehlt);
+      ASSERT_TRUE(gestoert);
+      v->p.eingriff = nullptr;
+      v->p.stromausfall(ausfall, 1);
+      ASSERT_EQ(lauf(v->p), 0);
+      EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
+      std::string text;
+      EXPECT_EQ(rueckgaengig(v->p, &text), 0) << text;
+      EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
+    }
+  }
+}
+
 // The folder copied back from a medium that writes names in small letters (a FAT stick): the
 // names the program made are found in any case, and the undo gives back what it kept.
 TEST(Ruecknahme, OrdnerInKleinbuchstabenZurueckkopiert) {

@@ -111,8 +111,8 @@ sperrdatei-uebernahme-ohne-neue-frist|src/files/sperrdatei.cpp|      // the whol
 sperrdatei-verschwunden-als-fehler|src/files/sperrdatei.cpp|    if (verschwunden(f)) return std::nullopt;|    if (false) return std::nullopt;
 sperrdatei-nicht-gesichert|src/files/sperrdatei.cpp|          datei->sichern();\n          datei->schliessen();|          datei->schliessen();
 sperrdatei-verzeichnis-nicht-gesichert|src/files/sperrdatei.cpp|        }\n        dv_.sichern();|        }
-sperrdatei-loeschung-nicht-gesichert|src/files/sperrdatei.cpp|  gehalten_ = false;\n  // So that a power loss right after the run does not bring it back for other workstations.\n  dv_.sichern();|  gehalten_ = false;
-sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n    freigeben_nach_fehler(sperre);|  } catch (const Fehler&) {
+sperrdatei-loeschung-nicht-gesichert|src/files/sperrdatei.cpp|  gehalten_ = false;\n  // So that a power loss right after the run does not bring it back for other workstations.\n  if (verzeichnis_sichern) dv_.sichern();|  gehalten_ = false;
+sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n    freigeben_nach_fehler(dv, sperre);|  } catch (const Fehler&) {
 sperrdatei-von-der-vorschau-angelegt|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  if (auto echt = echt_.neu_anlegen(pfad)) return echt;\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
 sshfs-verweigerung-kein-name|src/platform/posix/posix_plattform.cpp|    const bool verweigert = fehler == EACCES \|\| fehler == EPERM;|    const bool verweigert = false;
 eigentum-ohne-vorbild|src/files/datenverzeichnis.h|    return plattform_.oeffnen(pfad_zu(name), anlegen, s, anlegen ? vorbild() : std::string());|    return plattform_.oeffnen(pfad_zu(name), anlegen, s);
@@ -202,6 +202,7 @@ ruecknahme-summen-ungeprueft|src/reorg/ruecknahme.cpp|      if (laenge != n.laen
 ruecknahme-neue-datei-hingenommen|src/reorg/ruecknahme.cpp|      if (!damals.count(n)) fehler_.push_back(n + " ist hinzugekommen");|
 ruecknahme-ordner-ohne-eigentuemer|src/reorg/aufzeichnung.cpp|    p_.ordner_anlegen(dv_.pfad_zu(ordner), dv_.vorbild());|    p_.ordner_anlegen(dv_.pfad_zu(ordner));
 ruecknahme-ordner-nach-der-sperrdatei-gesichert|src/frame/lauf.cpp|  aufbewahrung_sichern(dv);\n  Sperrdatei sperre(dv);|  Sperrdatei sperre(dv);
+ruecknahme-ordner-nach-fehler-nicht-gesichert|src/frame/lauf.cpp|    aufbewahrt = aufbewahrung_sichern(dv);|    aufbewahrt = true;
 TABELLE
 
 gewaehlt() {

@@ -193,13 +193,13 @@ std::string Sperrdatei::nehmen(const Sperrwarten& w) { return warten(w, true); }
 
 std::string Sperrdatei::abwarten(const Sperrwarten& w) { return warten(w, false); }
 
-void Sperrdatei::freigeben() {
+void Sperrdatei::freigeben(bool verzeichnis_sichern) {
   if (!gehalten_) return;
   // Straight to the platform: the lock file is no data file, an undo keeps nothing of it.
   dv_.plattform().loeschen(dv_.pfad_zu(sperrname), Schreibweise::genau);
   gehalten_ = false;
   // So that a power loss right after the run does not bring it back for other workstations.
-  dv_.sichern();
+  if (verzeichnis_sichern) dv_.sichern();
 }
 
 }  // namespace fael

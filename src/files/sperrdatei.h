@@ -45,8 +45,9 @@ class Sperrdatei {
   // text after gnadenfrist_ms. Then creates its own, made durable. Returns what it took over,
   // "" when nothing.
   std::string nehmen(const Sperrwarten& w);
-  // Removes the lock file again, made durable; nothing when it was not taken.
-  void freigeben();
+  // Removes the lock file again, made durable unless verzeichnis_sichern is false; nothing when
+  // it was not taken.
+  void freigeben(bool verzeichnis_sichern = true);
   // For reading the directory (the preview, the check): waits as nehmen() does, but creates and
   // removes nothing. Returns what the run would take over, "" when nothing.
   std::string abwarten(const Sperrwarten& w);

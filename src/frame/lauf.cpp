@@ -55,10 +55,18 @@ void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht,
 
 // On the way to the error screen: the run holds the directory no longer. Should the removal
 // fail too, the failure that ended the run is the one to show; the next run of this workstation
-// takes the lock file over.
-void freigeben_nach_fehler(Sperrdatei& sperre) {
+// takes the lock file over. The run may have stopped right after moving a past file into the
+// kept folder, before that folder was flushed: it is flushed first, and where that fails the
+// data directory is left unflushed, so that a power loss cannot keep the file's absence there
+// without its presence in the folder (a stale lock file is the lesser harm).
+void freigeben_nach_fehler(Datenverzeichnis& dv, Sperrdatei& sperre) {
+  bool aufbewahrt = false;
   try {
-    sperre.freigeben();
+    aufbewahrt = aufbewahrung_sichern(dv);
+  } catch (const Fehler&) {
+  }
+  try {
+    sperre.freigeben(aufbewahrt);
   } catch (const Fehler&) {
   }
 }
@@ -80,10 +88,10 @@ void reorganisieren(Plattform& plattform, const Laufkontext& k, Bericht& bericht
   try {
     ausfuehren(dv, k, bericht, aufbewahrung);
   } catch (const Fehler&) {
-    freigeben_nach_fehler(sperre);
+    freigeben_nach_fehler(dv, sperre);
     throw;
   } catch (const std::bad_alloc&) {
-    freigeben_nach_fehler(sperre);
+    freigeben_nach_fehler(dv, sperre);
     throw;
   }
   sperre.freigeben();

@@ -90,15 +90,19 @@ bool datendatei(const std::string& name) {
          gleicher_name(name, journalname);
 }
 
-void aufbewahrung_sichern(Datenverzeichnis& dv) {
+bool aufbewahrung_sichern(Datenverzeichnis& dv) {
+  bool gesichert = true;
   for (const std::string& n : dv.eintraege()) {
     if (!gleicher_name(n, aufbewahrungsordner)) continue;
     try {
       dv.plattform().verzeichnis_sichern(dv.pfad_zu(n));
     } catch (const Fehler&) {
-      // A file of the folder's name holds nothing kept; the run says it cannot keep anything.
+      // A file of the folder's name holds nothing kept (the run says it cannot keep anything);
+      // a folder that cannot be flushed may hold files whose move is not yet durable.
+      gesichert = false;
     }
   }
+  return gesichert;
 }
 
 namespace {
