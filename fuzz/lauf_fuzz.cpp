@@ -139,8 +139,9 @@ int monat_des_namens(std::string_view name) {
   return k % 100 >= 1 && k % 100 <= 12 ? k : 0;
 }
 
-std::string grossname(std::string_view pfad) {  // name within /daten
-  return std::string(pfad.substr(ordnerpfad.size()));
+// The name within /daten; nothing for a path elsewhere (the main menu, the kept folder's own).
+std::string grossname(std::string_view pfad) {
+  return pfad.starts_with(ordnerpfad) ? std::string(pfad.substr(ordnerpfad.size())) : "";
 }
 
 // The files without what the runs keep for an undo in its folder, whose record tells of
@@ -171,6 +172,37 @@ bool aufbewahrung_vor_der_ersten_aenderung(const std::vector<Operation>& ops, st
        (bei + 1 < ops.size() && ops[bei + 1].pfad.starts_with(ordnerpfad + "VORREORG")));
   return o.op == Op::ordner_anlegen || o.pfad.starts_with(ordnerpfad + "VORREORG") ||
          vorbild_fuer_den_ordner || (bei >= 2 && ops[bei - 2].op == Op::ordner_anlegen);
+}
+
+// Where a failing run began to clean up after its failure: the lock file removed and its
+// directory flushed, the journal looked for (the failure line says whether one is left), and
+// the look whether the directory holds any data file (its listing, stam.DAT read).
+std::size_t aufraeumbeginn(const std::vector<Operation>& ops) {
+  const auto aufraeumend = [](const Operation& o) {
+    const std::string name = grossname(o.pfad);
+    const bool lesend =
+        o.op == Op::oeffnen || o.op == Op::schliessen || o.op == Op::laenge || o.op == Op::lesen;
+    return (o.op == Op::loeschen && name == fael::sperrname) || o.op == Op::verzeichnis_sichern ||
+           (lesend && (name == journal || name == fael::stamname)) || o.op == Op::eintraege;
+  };
+  std::size_t beginn = ops.size();
+  while (beginn > 0 && aufraeumend(ops[beginn - 1])) --beginn;
+  return beginn;
+}
+
+// Whether operation bei (from 1) is part of the look whether the directory holds any data
+// file: stam.DAT opened and its length asked right after the listing. Its failure only keeps
+// the warning back; the run reads stam.DAT again where it plans.
+bool blick_nach_daten(const std::vector<Operation>& ops, std::size_t bei) {
+  if (bei == 0 || bei > ops.size()) return false;
+  for (std::size_t i = bei; i-- > 0;) {
+    const Operation& o = ops[i];
+    if (o.op == Op::eintraege) return i + 1 < bei;
+    if (grossname(o.pfad) != fael::stamname ||
+        (o.op != Op::oeffnen && o.op != Op::laenge && o.op != Op::schliessen))
+      return false;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -610,22 +642,65 @@ int lauf_bis_abbruch(SpeicherPlattform& p, bool bestaetigt = true) {
   }
 }
 
-// The date check's rule for a clock set back (src/reorg/datumsabgleich.cpp), worked out on
-// its own: a month file after the same month next year holds a whole record (the zero-tail
-// rule) whose due date lies in the file's own month.
+bool ziffern(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The names of the image that cannot be read: a name the platform is told to refuse is the
+// file of exactly that name, else the first one (in the order of names) of any spelling.
+std::set<std::string> unlesbar(const Bild& b) {
+  std::set<std::string> namen;
+  for (const auto& [name, inhalt] : b.dateien) namen.insert(name);
+  std::set<std::string> r;
+  for (const std::string& k : b.kein_zugriff) {
+    if (namen.count(k)) {
+      r.insert(k);
+      continue;
+    }
+    const auto it = std::find_if(namen.begin(), namen.end(),
+                                 [&](const std::string& n) { return gleich_ohne_fall(n, k); });
+    if (it != namen.end()) r.insert(*it);
+  }
+  return r;
+}
+
+// Where the written records of a due-date file end: its whole records before a trailing region
+// of zero bytes.
+std::size_t satzende(const Bytes& inhalt) {
+  std::size_t ende = inhalt.size();
+  while (ende > 0 && inhalt[ende - 1] == '\0') --ende;
+  return ende / faellaenge * faellaenge;
+}
+
+std::string_view drehdat_bei(const Bytes& inhalt, std::size_t pos) {
+  return {inhalt.data() + pos + fael::faelfelder[fael::drehdat].offset, 6};
+}
+
+// The date check's rules for a clock set back (src/reorg/datumsabgleich.cpp), worked out on
+// their own. A run refuses where a month file after the same month next year holds a whole
+// record due in the file's own month (planned there), or where a month file after today's
+// month ends with a whole record due in an earlier month (carried there). A file it cannot
+// read beyond the window is no evidence; one inside it ends the run as an obstacle would,
+// which the caller allows. The image's journals carry into today's month, and its files
+// carry no date of writing, so the other two rules (a journal into a later month, a clock
+// ahead by more than a year) never refuse here; the unit tests hold them.
 bool datum_widerspricht(const Bild& b) {
+  const int jetzt = b.heute.jahr * 100 + b.heute.monat;
   const int schluss = (b.heute.jahr + 1) * 100 + b.heute.monat;
+  const std::set<std::string> gesperrt = unlesbar(b);
   for (const auto& [name, inhalt] : b.dateien) {
     const int k = monat_des_namens(name);
-    if (k <= schluss ||
-        std::find(b.kein_zugriff.begin(), b.kein_zugriff.end(), name) != b.kein_zugriff.end())
-      continue;
-    std::size_t ende = inhalt.size();
-    while (ende > 0 && inhalt[ende - 1] == '\0') --ende;
+    if (k <= jetzt || gesperrt.count(name)) continue;
+    const std::size_t ende = satzende(inhalt);
     const std::string text = std::to_string(k);
-    for (std::size_t pos = 0; pos + faellaenge <= ende; pos += faellaenge)
-      if (std::string_view(inhalt.data() + pos + fael::faelfelder[fael::drehdat].offset, 6) == text)
-        return true;
+    if (k > schluss)
+      for (std::size_t pos = 0; pos < ende; pos += faellaenge)
+        if (drehdat_bei(inhalt, pos) == text) return true;
+    if (ende == 0) continue;
+    const std::string_view d = drehdat_bei(inhalt, ende - faellaenge);
+    if (!ziffern(d)) continue;
+    const int faellig = std::stoi(std::string(d));
+    if (faellig % 100 >= 1 && faellig % 100 <= 12 && faellig < k) return true;
   }
   return false;
 }
@@ -666,10 +741,6 @@ std::string getrimmt(std::string_view feld) {
   if (!feld.empty() && feld.front() == '\0') return {};
   const std::size_t ende = feld.find_last_not_of(' ');
   return ende == std::string_view::npos ? std::string() : std::string(feld.substr(0, ende + 1));
-}
-
-bool ziffern(std::string_view t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Day and month of a date text TT.MM.JJJJ, TT.MM.JJ, TTMMJJJJ or TTMMJJ (a two-digit year
@@ -973,6 +1044,21 @@ void zeige(const Bild& b, const Verzeichnisbild& dateien) {
     std::fprintf(stderr, "  kein Zugriff %s\n", n.c_str());
 }
 
+// The files that differ between two images, with their lengths.
+void zeige_unterschied(const Verzeichnisbild& soll, const Verzeichnisbild& ist) {
+  if (!zeigen) return;
+  std::set<std::string> pfade;
+  for (const auto& [pfad, inhalt] : soll) pfade.insert(pfad);
+  for (const auto& [pfad, inhalt] : ist) pfade.insert(pfad);
+  for (const std::string& pfad : pfade) {
+    const auto a = soll.find(pfad), b = ist.find(pfad);
+    if (a != soll.end() && b != ist.end() && a->second == b->second) continue;
+    std::fprintf(stderr, "  anders: %s soll %s, ist %s\n", pfad.c_str(),
+                 a == soll.end() ? "fehlen" : (std::to_string(a->second.size()) + " Bytes").c_str(),
+                 b == ist.end() ? "fehlen" : (std::to_string(b->second.size()) + " Bytes").c_str());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
@@ -985,26 +1071,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   const Verzeichnisbild vorher = datendateien(bezug.dateien());
   zeige(b, vorher);
   const int bezugsstatus = lauf_bis_abbruch(bezug);
-  if (zeigen)
+  if (zeigen) {
     std::fprintf(stderr, "ungestoerter Lauf: Status %d, %zu Operationen\n", bezugsstatus,
                  bezug.vorgaenge.size());
+    for (std::size_t i = 0; i < bezug.vorgaenge.size(); ++i)
+      std::fprintf(stderr, "  %3zu %s %s\n", i + 1, fael::opname(bezug.vorgaenge[i].op),
+                   bezug.vorgaenge[i].pfad.c_str());
+  }
   const Verzeichnisbild nachher = datendateien(bezug.dateien());
   const std::size_t operationen = bezug.vorgaenge.size();
-  // Where a failing run began to clean up after its failure: the lock file removed and its
-  // directory flushed, the journal looked for (the failure line says whether one is left).
-  // A failure injected there cannot take the place of the one that ended the run.
-  std::size_t aufraeumen = operationen;
-  if (bezugsstatus != 0) {
-    const auto aufraeumend = [](const Operation& o) {
-      const std::string name = grossname(o.pfad);
-      // Also the look whether the directory holds any data file (its listing, stam.DAT read).
-      const bool lesend =
-          o.op == Op::oeffnen || o.op == Op::schliessen || o.op == Op::laenge || o.op == Op::lesen;
-      return (o.op == Op::loeschen && name == fael::sperrname) || o.op == Op::verzeichnis_sichern ||
-             (lesend && (name == journal || name == fael::stamname)) || o.op == Op::eintraege;
-    };
-    while (aufraeumen > 0 && aufraeumend(bezug.vorgaenge[aufraeumen - 1])) --aufraeumen;
-  }
+  // A failure injected where the failing run cleans up cannot take the place of the one that
+  // ended the run.
+  const std::size_t aufraeumen = bezugsstatus != 0 ? aufraeumbeginn(bezug.vorgaenge) : operationen;
   if (bezugsstatus == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
   if (bezugsstatus != 0 && !erlaubter_code(bezugsstatus))
     fehlschlag("unbekannter Status " + statustext(bezugsstatus));
@@ -1101,7 +1179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const bool zuruecknahme = erreicht && s.bei >= 2 && p.vorgaenge[s.bei - 1].op == Op::kuerzen &&
                               p.vorgaenge[s.bei - 2].op == Op::schreiben &&
                               p.vorgaenge[s.bei - 2].pfad == p.vorgaenge[s.bei - 1].pfad;
-    const bool beim_aufraeumen = bezugsstatus != 0 && s.bei > aufraeumen && status == bezugsstatus;
+    // Counted in the reference run or, where an earlier disturbance changed the files (and so
+    // the operations), in this one.
+    const bool beim_aufraeumen = bezugsstatus != 0 && status == bezugsstatus &&
+                                 (s.bei > aufraeumen || s.bei > aufraeumbeginn(p.vorgaenge));
     // The run went on without keeping: it ends as it would have ended.
     // Also where a failure of the undo's keeping (the owner of a file made in the folder
     // asked of stam.DAT, say) let the run go on to its end without a record of its own.
@@ -1112,12 +1193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     ohne_aufzeichnung = ohne_aufzeichnung || ohne;
     // A lock file that answers 53 or 76 while its directory is there is taken for one the
     // other run removed at that moment (sshfs): the run goes on as without that failure.
+    const bool nur_warnung = s.art == Eingriff::fehler && erreicht &&
+                             blick_nach_daten(bezug.vorgaenge, s.bei) && status == bezugsstatus;
     const bool sperrdatei_weg =
-        s.art == Eingriff::fehler && erreicht && s.bei >= 1 && s.bei <= bezug.vorgaenge.size() &&
-        grossname(bezug.vorgaenge[s.bei - 1].pfad) == fael::sperrname &&
+        s.art == Eingriff::fehler && erreicht && s.bei >= 1 &&
+        grossname(p.vorgaenge[s.bei - 1].pfad) == fael::sperrname &&
         (s.code == fael::code::nicht_gefunden || s.code == fael::code::pfad_fehlt) &&
         status == bezugsstatus;
-    if (erreicht && !zuruecknahme && !beim_aufraeumen && !ohne && !sperrdatei_weg &&
+    if (erreicht && !zuruecknahme && !beim_aufraeumen && !ohne && !sperrdatei_weg && !nur_warnung &&
         s.art == Eingriff::fehler && status != s.code)
       fehlschlag("Fehler " + statustext(s.code) + wo + " endet mit " + statustext(status));
     if (!erreicht && status == abgebrochen) fehlschlag("Abbruch ohne Eingriff");
@@ -1142,6 +1225,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     nach_erfolg(p, b, "Lauf nach Stoerung");
     if (datendateien(p.dateien()) != nachher)
       fehlschlag("Lauf nach Stoerung endet nicht im Zustand eines ungestoerten Laufs");
+    if (zeigen) {
+      std::fprintf(stderr, "vor der Ruecknahme:\n");
+      for (const auto& [pfad, inhalt] : p.dateien()) {
+        std::fprintf(stderr, "  %-24s %6zu Bytes\n", pfad.c_str(), inhalt.size());
+        if (pfad.ends_with("LAUF.TXT")) std::fwrite(inhalt.data(), 1, inhalt.size(), stderr);
+      }
+    }
     std::string text, fehler;
     const int zurueck = fael::zuruecknahme(
         p, {}, [&](std::string_view t) { return text += t, true; }, fehler);
@@ -1151,8 +1241,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     if (!(zurueck == 0 || (zurueck == fael::code::nichts_zurueckzunehmen &&
                            (ohne_aufzeichnung || nichts_geaendert))))
       fehlschlag("Ruecknahme endet mit " + statustext(zurueck) + ": " + fehler);
-    if (zurueck == 0 && datendateien(p.dateien()) != vorher)
+    if (zurueck == 0 && datendateien(p.dateien()) != vorher) {
+      zeige_unterschied(vorher, datendateien(p.dateien()));
       fehlschlag("Ruecknahme gibt nicht die Dateien von vor den Laeufen zurueck");
+    }
   }
   return 0;
 }
