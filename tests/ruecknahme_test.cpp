@@ -249,14 +249,64 @@ TEST(Ruecknahme, OrdnerNichtGesichertWennDerLaufEndet) {
       };
       EXPECT_EQ(lauf(v->p), code::pfad_fehlt);
       ASSERT_TRUE(gestoert);
-      v->p.eingriff = nullptr;
       v->p.stromausfall(ausfall, 1);
+      // The next run flushes the folder first; where it cannot, it changes nothing.
+      const Dateien gestoppt = v->p.dateien();
+      v->p.eingriff = [&](const Operation& o) {
+        return o.op == Op::verzeichnis_sichern && o.pfad == "/daten/VORREORG"
+                   ? Eingriff{Eingriff::fehler, code::geraetefehler, 0}
+                   : Eingriff{};
+      };
+      EXPECT_EQ(lauf(v->p), code::geraetefehler);
+      EXPECT_EQ(v->p.dateien(), gestoppt);
+      v->p.eingriff = nullptr;
       ASSERT_EQ(lauf(v->p), 0);
       EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
       std::string text;
       EXPECT_EQ(rueckgaengig(v->p, &text), 0) << text;
       EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
     }
+  }
+}
+
+// A block of the record written and flushed whose closing fails: the run ends with that
+// failure, and what the block would have said is said again in the next one (the failed
+// write's own undo writes one), in its place, not twice. Each later block of a run is tried,
+// then the run is finished and taken back.
+TEST(Ruecknahme, BlockDerAufzeichnungNichtGeschlossen) {
+  const auto aufbau = [](Verzeichnis& v) {
+    // A carry-over into today's file with nothing to carry, stopped before its journal went:
+    // the record's first block keeps the journal, the planning's comes in the next one.
+    Journal j;
+    j.ziel = "FL202612.DAT";
+    const std::string text = kodieren(j);
+    v.datei("faelreorg.jrn", Bytes(text.begin(), text.end()));
+    v.datei("FL202612.DAT", Bytes{});
+    v.datei("FL202610.DAT", saetze({faelsatz(7, "20261001"), faelsatz(8, "20261002", "9")}));
+    v.datei("fl202611.dat", Bytes{});
+  };
+  auto r = dezember(aufbau);
+  const Dateien vorher = r->p.dateien();
+  ASSERT_EQ(lauf(r->p), 0);
+  const Dateien nachher = r->p.dateien();
+  for (int block = 1;; ++block) {
+    SCOPED_TRACE(block);
+    auto v = dezember(aufbau);
+    int n = 0;
+    v->p.eingriff = [&](const Operation& o) {
+      return o.op == Op::schliessen && o.pfad == "/daten/VORREORG/LAUF.TXT" && ++n == block
+                 ? Eingriff{Eingriff::fehler, code::geraetefehler, 0}
+                 : Eingriff{};
+    };
+    const int status = lauf(v->p);
+    v->p.eingriff = nullptr;
+    if (n < block) break;
+    EXPECT_EQ(status, code::geraetefehler);
+    std::string text;
+    ASSERT_EQ(lauf(v->p), 0);
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
+    EXPECT_EQ(rueckgaengig(v->p, &text), 0) << text;
+    EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
   }
 }
 

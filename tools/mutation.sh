@@ -202,7 +202,9 @@ ruecknahme-summen-ungeprueft|src/reorg/ruecknahme.cpp|      if (laenge != n.laen
 ruecknahme-neue-datei-hingenommen|src/reorg/ruecknahme.cpp|      if (!damals.count(n)) fehler_.push_back(n + " ist hinzugekommen");|
 ruecknahme-ordner-ohne-eigentuemer|src/reorg/aufzeichnung.cpp|    p_.ordner_anlegen(dv_.pfad_zu(ordner), dv_.vorbild());|    p_.ordner_anlegen(dv_.pfad_zu(ordner));
 ruecknahme-ordner-nach-der-sperrdatei-gesichert|src/frame/lauf.cpp|  aufbewahrung_sichern(dv);\n  Sperrdatei sperre(dv);|  Sperrdatei sperre(dv);
-ruecknahme-ordner-nach-fehler-nicht-gesichert|src/frame/lauf.cpp|    aufbewahrt = aufbewahrung_sichern(dv);|    aufbewahrt = true;
+ruecknahme-ordner-nach-fehler-nicht-gesichert|src/frame/lauf.cpp|    aufbewahrung_sichern(dv);\n    aufbewahrt = true;|    aufbewahrt = true;
+ruecknahme-block-nicht-zurueckgenommen|src/reorg/aufzeichnung.cpp|    if (schreiber_) schreiber_->zuruecknehmen(buchlaenge);|
+ruecknahme-ordner-nicht-sicherbar-uebergangen|src/reorg/aufzeichnung.cpp|      if (ordner) throw;|
 TABELLE
 
 gewaehlt() {

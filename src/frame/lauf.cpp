@@ -62,7 +62,8 @@ void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht,
 void freigeben_nach_fehler(Datenverzeichnis& dv, Sperrdatei& sperre) {
   bool aufbewahrt = false;
   try {
-    aufbewahrt = aufbewahrung_sichern(dv);
+    aufbewahrung_sichern(dv);
+    aufbewahrt = true;
   } catch (const Fehler&) {
   }
   try {

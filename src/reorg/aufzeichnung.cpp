@@ -90,19 +90,23 @@ bool datendatei(const std::string& name) {
          gleicher_name(name, journalname);
 }
 
-bool aufbewahrung_sichern(Datenverzeichnis& dv) {
-  bool gesichert = true;
+void aufbewahrung_sichern(Datenverzeichnis& dv) {
   for (const std::string& n : dv.eintraege()) {
     if (!gleicher_name(n, aufbewahrungsordner)) continue;
     try {
       dv.plattform().verzeichnis_sichern(dv.pfad_zu(n));
     } catch (const Fehler&) {
       // A file of the folder's name holds nothing kept (the run says it cannot keep anything);
-      // a folder that cannot be flushed may hold files whose move is not yet durable.
-      gesichert = false;
+      // a folder that can be listed but not flushed may hold files whose move is not durable.
+      bool ordner = true;
+      try {
+        dv.plattform().eintraege(dv.pfad_zu(n));
+      } catch (const Fehler&) {
+        ordner = false;
+      }
+      if (ordner) throw;
     }
   }
-  return gesichert;
 }
 
 namespace {
@@ -377,10 +381,13 @@ void Aufzeichnung::laenge_gesehen(const std::string& name, std::uint64_t laenge)
 
 void Aufzeichnung::sicherstellen(const std::string& name, Art art, std::uint64_t position) {
   if (!zeichnet_auf() || gedeckt(name, art, position)) return;
-  // What the record holds so far, should the block not get written.
+  // What the record holds so far, should the block not get written: the next block is then
+  // written in its place, with what this one would have said.
   const auto eintraege = eintraege_;
   const auto reihenfolge = reihenfolge_;
+  const auto vorgemerkt = vorgemerkt_;
   const std::uint32_t nummer = naechste_nummer_;
+  const std::uint64_t buchlaenge = schreiber_ ? schreiber_->laenge() : 0;
   std::string zeilen;
   const bool neu = !laeuft_ && !fortgesetzt_;
   if (!laeuft_) {
@@ -394,7 +401,9 @@ void Aufzeichnung::sicherstellen(const std::string& name, Art art, std::uint64_t
   const auto zuruecksetzen = [&] {
     eintraege_ = eintraege;
     reihenfolge_ = reihenfolge;
+    vorgemerkt_ = vorgemerkt;
     naechste_nummer_ = nummer;
+    if (schreiber_) schreiber_->zuruecknehmen(buchlaenge);
   };
   try {
     // A data file that cannot be looked at ends the run here, before the change, as it would

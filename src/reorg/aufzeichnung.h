@@ -67,9 +67,10 @@ struct VorhandenesBuch {
 VorhandenesBuch vorhandenes_buch(Datenverzeichnis& dv);
 // Makes the kept folder durable, where there is one: a stopped run may have moved files into
 // it after its last flush, and whatever flushes the data directory next (the lock file) must
-// not make their absence there durable before their presence in the folder. False when the
-// folder could not be made durable: then nothing may flush the data directory before it is.
-bool aufbewahrung_sichern(Datenverzeichnis& dv);
+// not make their absence there durable before their presence in the folder. A folder that
+// cannot be made durable ends the run there (or the caller flushes nothing after it); a file
+// of the folder's name holds nothing and is passed over.
+void aufbewahrung_sichern(Datenverzeichnis& dv);
 // Code 96 for an undo begun and not finished, 97 for a damaged record.
 void lauf_erlaubt(const VorhandenesBuch& v);
 // Whether a name is one of the data files an undo looks after.

@@ -77,6 +77,8 @@ class Buchschreiber {
   // The text of a block of lines (each ending in "\n") with its sum line; taken as written.
   std::string block(const std::string& zeilen);
   std::uint64_t laenge() const { return text_.size(); }
+  // The text as it was at that length: the blocks after it were not written after all.
+  void zuruecknehmen(std::uint64_t laenge) { text_.resize(laenge); }
 
  private:
   std::string text_;
