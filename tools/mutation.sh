@@ -2,8 +2,9 @@
 # Mutation check of the test suite: applies, one at a time, a one-line fault to a behaviour
 # that matters (the table below), builds, runs the test suite and tells which faults no test
 # caught. Works on a copy of the working tree in BUILD_DIR/quelle; the tree itself is never
-# changed. A full pass builds and tests once per fault (about half a minute each on 8 jobs),
-# so CI runs only --pruefen. The power-loss test on real file systems is left out (minutes a
+# changed. A full pass builds and tests once per fault (the quick tests first, the long sweeps
+# only for a fault they let through: about a quarter of a minute each on 8 jobs), so CI runs
+# only --pruefen. The power-loss test on real file systems is left out (minutes a
 # pass).
 #
 #   tools/mutation.sh [-j JOBS (8)] [-b BUILD_DIR (build-mutation)] [-p PATCH] [NAME_PATTERN...]
@@ -331,6 +332,8 @@ if ! { cmake -S "$quelle" -B "$build/bau" -G Ninja -DCMAKE_BUILD_TYPE=Release -D
 fi
 
 export FAEL_STRENG=1
+# The sweeps that take most of a pass (a minute and more each).
+lang='^(Absturz\.(FehlerDesKernelsBeiJedemSystemaufruf|GetoetetBeiJedemSystemaufruf|RuecknahmeBeiJedemSystemaufrufGetoetetOderGestoert)|Stromausfall\.NachEinemAbbruchImFolgelauf|Stoerung\.AbbruchBeiJederOperationAuchImFolgelauf|zwei_arbeitsstationen)$'
 echo "== Die Tests auf dem unveraenderten Baum"
 if ! ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$build/ctest-ohne-fehler.log" 2>&1; then
   grep -E '^[[:space:]]*[0-9]+ - ' "$build/ctest-ohne-fehler.log"
@@ -352,9 +355,14 @@ for i in "${!namen[@]}"; do
     gefangen_von="(Compiler)"
   else
     log=$build/ctest-$name.log
-    # The builds and tests read nothing from the caller's input.
-    ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E stromausfall_echt > "$log" 2>&1 \
-      < /dev/null
+    # The builds and tests read nothing from the caller's input. The quick tests first; the
+    # long sweeps only for a fault they let through (the same tests in all, in a fraction of
+    # the time for the faults most tests catch).
+    ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -E "stromausfall_echt|$lang" \
+      > "$log" 2>&1 < /dev/null
+    if grep -q "100% tests passed" "$log"; then
+      ctest --test-dir "$build/bau" -j "$jobs" --timeout 300 -R "$lang" > "$log" 2>&1 < /dev/null
+    fi
     gefangen_von=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*$/\1/p' "$log" | sort -u | tr '\n' ' ')
     if [ -n "$gefangen_von" ]; then
       befund="gefangen"
