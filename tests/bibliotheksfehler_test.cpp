@@ -35,6 +35,9 @@ TEST(Bibliotheksfehler, ErrnoWerteUeberDieTabelle) {
      "Keine Schreibberechtigung im Verzeichnis ro (neu kann nicht angelegt werden)"},
     {std::error_code(ERROR_DISK_FULL, std::system_category()), code::platte_voll,
      "Kein Platz mehr auf dem Datenträger (beim Anlegen von neu)"},
+    // One only the Windows table knows: no errno value says it.
+    {std::error_code(ERROR_CRC, std::system_category()), code::datentraeger,
+     "Der Datenträger ist beschädigt oder nicht lesbar (beim Anlegen von neu)"},
 #else
     {std::error_code(EACCES, std::system_category()), code::zugriff_verweigert,
      "Keine Schreibberechtigung im Verzeichnis ro (neu kann nicht angelegt werden)"},

@@ -32,7 +32,7 @@ std::string beginntext(const Zeitpunkt& z) {
 
 enum class Lage { verlassen, laeuft_hier, fremd, unvollstaendig };
 
-Lage beurteilen(Plattform& p, const std::optional<Sperrinhaber>& inhaber, const Prozess& ich) {
+Lage beurteilen(Dateisystem& p, const std::optional<Sperrinhaber>& inhaber, const Prozess& ich) {
   if (!inhaber) return Lage::unvollstaendig;
   const Prozess& er = inhaber->prozess;
   if (!gleicher_name(er.rechner, ich.rechner)) return Lage::fremd;
@@ -122,7 +122,7 @@ std::optional<std::string> Sperrdatei::lesen() {
 }
 
 std::string Sperrdatei::warten(const Sperrwarten& w, bool nehmen) {
-  Plattform& p = dv_.plattform();
+  Dateisystem& p = dv_.plattform();
   const Prozess ich = p.dieser_prozess();
   std::string uebernommen, zuletzt;
   int gewartet = 0;  // in all, for the waiting message

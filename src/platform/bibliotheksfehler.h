@@ -1,6 +1,7 @@
 #pragma once
 // Failures that the standard library reports as std::error_code (std::filesystem) as the
-// program's own: the failure code and the plain German line of the system's error table.
+// program's own: the failure code and the plain German line of the system's error table. Each
+// system defines it beside its own table (posix/, win32/bibliotheksfehler.cpp).
 #include <string_view>
 #include <system_error>
 

@@ -113,7 +113,7 @@ namespace {
 
 // A kept file of the record's run that the record does not name: the record lost what it
 // said of it (cut short by a copy tool), since a run names each file before it moves it.
-std::string ungenannte_aufbewahrte(Plattform& p, const std::string& ordner,
+std::string ungenannte_aufbewahrte(Dateisystem& p, const std::string& ordner,
                                    const Ruecknahmebuch& b) {
   std::set<std::string> genannt;
   for (const Bucheintrag& e : b.eintraege)
@@ -136,7 +136,7 @@ VorhandenesBuch vorhandenes_buch(Datenverzeichnis& dv) {
     if (gleicher_name(n, aufbewahrungsordner) && (v.ordner.empty() || n == aufbewahrungsordner))
       v.ordner = n;
   if (v.ordner.empty()) return v;
-  Plattform& p = dv.plattform();
+  Dateisystem& p = dv.plattform();
   std::unique_ptr<Datei> datei;
   try {
     datei = p.oeffnen(dv.pfad_zu(v.ordner) + p.trenner() + buchname, false);

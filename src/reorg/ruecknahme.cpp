@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t leseblock = std::size_t{1} << 20;
 
-std::string jetzt_text(Plattform& p) {
+std::string jetzt_text(Dateisystem& p) {
   const Zeitpunkt t = p.jetzt();
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.datum.jahr, t.datum.monat,

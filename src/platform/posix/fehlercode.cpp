@@ -73,4 +73,13 @@ Fehler systemfehler(std::string_view vorgang, std::string_view pfad, int errno_w
   return systemfehler(fehlercode(errno_wert), vorgang, pfad, errno_wert);
 }
 
+Fehler bibliotheksfehler(std::string_view vorgang, std::string_view pfad,
+                         const std::error_code& fehler) {
+  const std::error_condition bedingung = fehler.default_error_condition();
+  if (bedingung.category() == std::generic_category())
+    return systemfehler(vorgang, pfad, bedingung.value());
+  return Fehler(code::unbekannt,
+                fehlertext(vorgang, pfad, Ursache::andere, std::to_string(fehler.value())));
+}
+
 }  // namespace fael::posix

@@ -1,6 +1,7 @@
 #pragma once
 // errno values as failure codes of the run.
 #include <string_view>
+#include <system_error>
 
 #include "platform/fehler.h"
 
@@ -16,5 +17,9 @@ int fehlercode(int errno_wert);
 Fehler systemfehler(int code, std::string_view vorgang, std::string_view pfad, int errno_wert);
 // The same with the code from fehlercode().
 Fehler systemfehler(std::string_view vorgang, std::string_view pfad, int errno_wert);
+// A failure the standard library reports: an errno value (what the C library gives, on Windows
+// too, and std::filesystem reports) through the table; anything else is code::unbekannt.
+Fehler bibliotheksfehler(std::string_view vorgang, std::string_view pfad,
+                         const std::error_code& fehler);
 
 }  // namespace fael::posix
