@@ -142,7 +142,7 @@ vorschau-summe-ohne-journal|src/frame/vorschau.cpp|    ++summe.geloescht;\n    s
 vorschau-heute-gebaut|src/frame/vorschau.cpp|    if (datei && !datei->andere_schreibweise().empty()) return datei->andere_schreibweise();|
 bericht-journal-immer-abgeschlossen|src/frame/laufbericht.cpp|  if (!fortsetzungsziel_.empty() && fortsetzung_fertig_)|  if (!fortsetzungsziel_.empty())
 journal-geschlossene-verschwiegen|src/reorg/uebertrag.cpp|            bericht.entfaellt(name, satz);|            static_cast<void>(satz);
-pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, folgen, {}, wartezeit);|
+pruefung-ohne-lauf|src/frame/pruefung.cpp|      reorganisieren(u, k, lauf, {}, wartezeit);|
 sigpipe-nicht-ignoriert|src/platform/posix/posix_plattform.cpp|constexpr int beiseite[] = {SIGXFSZ, SIGPIPE};|constexpr int beiseite[] = {SIGXFSZ, SIGXFSZ};
 geschlossene-deskriptoren-frei|src/platform/posix/posix_plattform.cpp|    if (::fcntl(fd, F_GETFD) != -1 \|\| errno != EBADF) continue;|    continue;
 schreibweise-nicht-gemeldet|src/files/faelligkeitsdatei.cpp|    if (!datei_->andere_schreibweise().empty()) name_ = datei_->andere_schreibweise();|

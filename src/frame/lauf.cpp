@@ -41,6 +41,7 @@ void ausfuehren(Datenverzeichnis& dv, const Laufkontext& k, Bericht& bericht,
   ruecknahme.vor_der_stammdatei();
   const Stammdatei stam = stammdatei_lesen(dv, bericht);
   const Plan plan = plane(stam, fenster, bericht);
+  bericht.geplant(stam, plan);
   ruecknahme.vor_der_planung(plan);
   erzeuge(dv, stam, plan, bericht);
 

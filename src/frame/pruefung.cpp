@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "dates/datum.h"
@@ -43,6 +44,14 @@ class Befunde final : public Bericht {
                      "; es wird nach den Stellen der Datumsform gelesen und so geplant.");
     if (n.grund == Planungsgrund::beginn)
       beginne.push_back({n.satznr, zeilen.size() - 1, std::string(n.feld)});
+  }
+
+  // The master file as read and what it plans: one without entries is named.
+  void geplant(const Stammdatei& stam, const Plan& plan) override {
+    // One left empty by a run in a directory that had lost it plans nothing, run after run.
+    if (!stam.angelegt() && stam.satzanzahl() < 2)
+      zeilen.push_back("stam.DAT enthält keinen Eintrag; es wird nichts geplant.");
+    beginne_deuten(plan);
   }
 
   // A start date read by position: which line tells it, and its text.
@@ -102,7 +111,7 @@ class Journalbefund final : public Bericht {
 };
 
 // Of the rest of the run, what the findings above do not tell already.
-class Folgebefunde final : public Bericht {
+class Folgebefunde : public Bericht {
  public:
   explicit Folgebefunde(Befunde& b) : b_(b) {}
   void ohne_datendateien() override {
@@ -114,6 +123,34 @@ class Folgebefunde final : public Bericht {
 
  private:
   Befunde& b_;
+};
+
+// The run over the overlay: the findings of its planning, and how far it came. A run that
+// stops before planning (a refused date, a journal that does not check out) leaves planning to
+// the check itself, which names every entry that plans nothing all the same.
+class Laufbefunde final : public Folgebefunde {
+ public:
+  explicit Laufbefunde(Befunde& b) : Folgebefunde(b) {}
+  Befunde planung;
+  bool bei_der_planung = false;  // the run came as far as reading stam.DAT
+  bool geplant_ = false;         // and planned
+
+  void abschnitt(Abschnitt a) override { bei_der_planung |= a == Abschnitt::planung; }
+  void stammdatei_angelegt() override { planung.stammdatei_angelegt(); }
+  void nicht_planbar(const NichtPlanbar& n) override { planung.nicht_planbar(n); }
+  void datum_unlesbar(const NichtPlanbar& n) override { planung.datum_unlesbar(n); }
+  void geplant(const Stammdatei& stam, const Plan& plan) override {
+    planung.geplant(stam, plan);
+    geplant_ = true;
+  }
+};
+
+// A failure the check has named already, as the failure itself: its code and its whole text,
+// which names the file and what failed there.
+struct GemeldeterFehler {
+  int code;
+  std::string text;
+  bool operator==(const GemeldeterFehler&) const = default;
 };
 
 // What an undo would restore, counted as the preview of it finds it.
@@ -161,11 +198,15 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
     if (!verlassen.empty())
       b.zeilen.push_back("Die Sperrdatei " + verlassen +
                          " liegt noch im Verzeichnis; der nächste Lauf übernimmt sie.");
+    // Failures named as findings, so that the run's own failure is not named twice.
+    std::vector<GemeldeterFehler> gemeldet;
+    const auto gemeldet_als = [&](const Fehler& f) { gemeldet.push_back({f.code(), f.what()}); };
     // A file that cannot be read is a finding of its own; the check goes on with the rest.
-    const auto befund = [&](const Fehler& f) {
-      b.zeilen.push_back(std::string(f.what()) + "; der nächste Lauf endet daran mit Code " +
-                         std::to_string(f.code()) + ". Siehe faelreorg(1), EXIT-STATUS " +
-                         std::to_string(f.code()) + ".");
+    const auto befund = [&](std::vector<std::string>& zeilen, const Fehler& f) {
+      gemeldet_als(f);
+      zeilen.push_back(std::string(f.what()) + "; der nächste Lauf endet daran mit Code " +
+                       std::to_string(f.code()) + ". Siehe faelreorg(1), EXIT-STATUS " +
+                       std::to_string(f.code()) + ".");
     };
     const Planfenster fenster = planfenster(k.monatnr, k.jahrnr);
     // As the run does, first the date against the directory: a refused run does nothing else,
@@ -179,6 +220,7 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       // failure the run ends with there.
       if (f.code() == code::datum_widerspruch) {
         abgewiesen = true;
+        gemeldet_als(f);
         b.zeilen.push_back("Der nächste Lauf endet mit Code 91: " + std::string(f.what()) +
                            ". Siehe faelreorg(1), EXIT-STATUS 91.");
       }
@@ -196,20 +238,14 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
         wiederherstellen(dv, fenster.jetztmon, j);
         if (!j.text.empty()) b.zeilen.push_back(j.text);
       } catch (const Fehler& f) {
+        gemeldet_als(f);
         b.zeilen.push_back(std::string(journalname) + ": der nächste Lauf endet mit Code " +
                            std::to_string(f.code()) + " und ändert nichts: " + f.what() +
                            ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) + ".");
       }
     }
-    try {
-      const Stammdatei stam = stammdatei_lesen(dv, b);
-      // One left empty by a run in a directory that had lost it plans nothing, run after run.
-      if (!stam.angelegt() && stam.satzanzahl() < 2)
-        b.zeilen.push_back("stam.DAT enthält keinen Eintrag; es wird nichts geplant.");
-      b.beginne_deuten(plane(stam, fenster, b));
-    } catch (const Fehler& f) {
-      befund(f);
-    }
+    // The findings of stam.DAT and its planning stand here, told by the run below.
+    const std::size_t planstelle = b.zeilen.size();
 
     // The data files as they lie in the directory.
     std::map<double, std::vector<std::string>> monate;
@@ -220,7 +256,11 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       try {
         Faelligkeitsdatei f(dv, name, false, Schreibweise::genau);
         if (!f.offen()) {
-          b.zeilen.push_back(name + " ist ein Verweis auf eine Datei, die es nicht gibt.");
+          // The failure the run meets when it writes there, named as a finding.
+          const Fehler verweis(code::zugriff_verweigert,
+                               name + " ist ein Verweis auf eine Datei, die es nicht gibt");
+          gemeldet_als(verweis);
+          b.zeilen.push_back(std::string(verweis.what()) + ".");
           continue;
         }
         char probe[1];
@@ -232,7 +272,7 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
                              "sie entfallen beim Übertrag oder werden vom nächsten Satz "
                              "überschrieben.");
       } catch (const Fehler& f) {
-        befund(f);
+        befund(b.zeilen, f);
       }
     }
     for (const auto& [kopie, original] : kopien)
@@ -254,20 +294,37 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
                            "eine eigene Datei; ist der Monat vergangen, überträgt der Lauf die "
                            "offenen Sätze aus jeder und löscht alle.");
     }
-    // What the next run would end with, found by carrying the rest of it out over the same
-    // overlay, its journal already done above: a past file that may not be deleted, a
-    // directory files may not be created in. Said once when a finding above names it already.
+    // The rest of the run carried out over the same overlay, its journal already done above:
+    // its planning's findings, and the failure the next run would end with (a past file that
+    // may not be deleted, a directory files may not be created in). One that reading stam.DAT
+    // or planning meets is a finding of stam.DAT; one named above already is not said again.
+    Laufbefunde lauf(b);
+    std::optional<Fehler> endet;
     try {
-      Folgebefunde folgen(b);
-      reorganisieren(u, k, folgen, {}, wartezeit);
+      reorganisieren(u, k, lauf, {}, wartezeit);
     } catch (const Fehler& f) {
-      const std::string was = f.what();
-      if (std::none_of(b.zeilen.begin(), b.zeilen.end(),
-                       [&](const std::string& z) { return z.find(was) != std::string::npos; }))
-        b.zeilen.push_back("Der nächste Lauf endet mit Code " + std::to_string(f.code()) + ": " +
-                           was + ". Siehe faelreorg(1), EXIT-STATUS " + std::to_string(f.code()) +
-                           ".");
+      if (lauf.bei_der_planung && !lauf.geplant_)
+        befund(lauf.planung.zeilen, f);
+      else
+        endet = f;
     }
+    if (!lauf.bei_der_planung) {
+      // The run stopped before planning: the check plans itself, so that every entry that
+      // plans nothing is named beside what stops the run.
+      try {
+        const Stammdatei stam = stammdatei_lesen(dv, lauf.planung);
+        lauf.planung.geplant(stam, plane(stam, fenster, lauf.planung));
+      } catch (const Fehler& f) {
+        befund(lauf.planung.zeilen, f);
+      }
+    }
+    b.zeilen.insert(b.zeilen.begin() + static_cast<std::ptrdiff_t>(planstelle),
+                    lauf.planung.zeilen.begin(), lauf.planung.zeilen.end());
+    if (endet && std::find(gemeldet.begin(), gemeldet.end(),
+                           GemeldeterFehler{endet->code(), endet->what()}) == gemeldet.end())
+      b.zeilen.push_back("Der nächste Lauf endet mit Code " + std::to_string(endet->code()) + ": " +
+                         endet->what() + ". Siehe faelreorg(1), EXIT-STATUS " +
+                         std::to_string(endet->code()) + ".");
   } catch (const Fehler& f) {
     fehler = f.what();
     return f.code();

@@ -9,6 +9,9 @@
 
 namespace fael {
 
+class Stammdatei;
+struct Plan;
+
 enum class Abschnitt { fortsetzung, planung, erhebung, uebertrag };
 
 // Why an active master entry plans nothing, other than its months lying outside the window.
@@ -49,6 +52,8 @@ class Bericht {
   // An entry planned although a date of it is no readable date: its text was split by the
   // positions of the layouts, as the stored files were planned (grund beginn or ende).
   virtual void datum_unlesbar(const NichtPlanbar&) {}
+  // The master file as read and what it plans, before anything planned is written.
+  virtual void geplant(const Stammdatei&, const Plan&) {}
   virtual void neu(const std::string& /*datei*/, std::span<const char> /*satz*/) {}
   virtual void leer_geloescht(const std::string& /*datei*/) {}
   // A month file under a second spelling with exactly the bytes of the first (copied twice):
