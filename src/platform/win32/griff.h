@@ -1,6 +1,8 @@
 #pragma once
 // A Windows handle closed when it goes out of scope, unless it is given up.
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
