@@ -149,7 +149,7 @@ log-auf-datendatei|src/frame/aufruf.cpp|      if (gleicher_name(datei, stamname)
 nullschwanz-nur-letzter-block|src/files/faelligkeitsdatei.cpp|    ende = von;\n  }\n  datenende_ = ende;|    ende = von;\n    break;\n  }\n  datenende_ = ende;
 ziel-fremdes-dahinter-hingenommen|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|
 ziel-alter-rest-als-fremd|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|  if (pos < ende) nur_eigene_bytes(ziel, pos, ende, {});
-journal-nullschwanz-als-daten|src/reorg/uebertrag.cpp|const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;|const bool wie_gefunden = ziel.offen() ? ziel.laenge() <= j.ziellaenge : j.ziellaenge == 0;
+journal-nullschwanz-als-daten|src/reorg/uebertrag.cpp|const bool wie_gefunden = ziel.geoeffnet() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;|const bool wie_gefunden = ziel.geoeffnet() ? ziel.laenge() <= j.ziellaenge : j.ziellaenge == 0;
 vorschau-genau-wie-beliebig|src/platform/ueberlagerung/ueberlagerung.cpp|  if (s == Schreibweise::genau) return {};|  if (s == Schreibweise::genau && false) return {};
 pruefung-nullschwanz-uebersehen|src/frame/pruefung.cpp|        const std::uint64_t rest = f.laenge() - f.anhaengeposition();|        const std::uint64_t rest = f.laenge() % faellaenge;
 pruefung-liest-vor-der-sperre|src/frame/pruefung.cpp|    dv.sperren(true, wartet);|    (void)wartet;
@@ -174,7 +174,7 @@ datum-voraus-aelteste-ein-monat-frueher|src/reorg/datumsabgleich.cpp|  if (aelte
 kopie-immer-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      kopien.emplace_back(namen[i], namen[0]);
 kopie-nie-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      if (false) kopien.emplace_back(namen[i], namen[0]);
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
-zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.offen() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
+zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.geoeffnet() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
 zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|    if (!offen_davor.empty() &&|    if (false &&
 fortsetzung-schreibt-alles|src/reorg/uebertrag.cpp|std::tie(geschrieben.von, geschrieben.bis) = ziel->angleichen(pos, block);|ziel->schreiben_ab(pos, block);
 fortsetzung-nullbytes-bleiben|src/reorg/uebertrag.cpp|    if (ziel->laenge() > pos) ziel->kuerzen(pos);|

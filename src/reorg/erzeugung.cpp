@@ -57,7 +57,7 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
       for (const std::string& name : weitere->second) {
         if (name == datei.name()) continue;
         Faelligkeitsdatei andere(dv, name, false, Schreibweise::genau);
-        if (andere.offen())
+        if (andere.geoeffnet())
           andere.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
       }
     neu.resize(std::max(neu.size(), monat.saetze.size() * faellaenge));

@@ -63,7 +63,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   };
   for (const std::string& name : j.quellen) {
     Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
-    if (!quelle.offen()) throw passt_nicht(name, "die Datei fehlt");
+    if (!quelle.geoeffnet()) throw passt_nicht(name, "die Datei fehlt");
     quelle.alle_lesen(
         [&](std::span<const char> block) {
           for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
@@ -201,7 +201,7 @@ std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
 void rest_melden(Datenverzeichnis& dv, const std::string& name, const std::string& ziel,
                  Bericht& bericht) {
   Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
-  if (!quelle.offen()) return;
+  if (!quelle.geoeffnet()) return;
   quelle.alle_lesen(
       [&](std::span<const char> block) {
         for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
@@ -273,10 +273,10 @@ void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector
   // recorded, an incomplete trailing part that the first record would have overwritten still
   // there; or no file at all, where the journal found none: only a carry-over of closed
   // records alone leaves none.
-  if (ziel.offen() && steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
-  const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;
+  if (ziel.geoeffnet() && steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
+  const bool wie_gefunden = ziel.geoeffnet() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;
   if (wie_gefunden && steht_alles(dv, j, da, ziel, anfang, anfang)) return;
-  if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
+  if (!ziel.geoeffnet()) throw passt_nicht(j.ziel, "die Datei fehlt");
   throw passt_nicht(ziel.name(),
                     "die Sätze der noch vorhandenen alten Dateien stehen nicht "
                     "vollständig darin; eine fehlende alte Datei ist nicht "
@@ -295,7 +295,7 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
     // Where the journal says the carried records begin must survive a power loss, or a
     // later run could not tell them from what was there: today's file is flushed first.
     Faelligkeitsdatei heute(dv, ziel, false);
-    if (heute.offen()) {
+    if (heute.geoeffnet()) {
       j.ziel = heute.name();  // as spelled on disk, for the journal and every report
       j.ziellaenge = heute.datenende();
       heute.sichern();
@@ -309,7 +309,7 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
 std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, double jetztmon) {
   if (g.ziel_bekannt) {
     Faelligkeitsdatei ziel(dv, g.journal.ziel, false);
-    if (!ziel.offen() || ziel.datenende() <= g.journal.ziellaenge) return {};
+    if (!ziel.geoeffnet() || ziel.datenende() <= g.journal.ziellaenge) return {};
     return ziel.name() + " ist länger als die " + std::to_string(g.journal.ziellaenge) +
            " Bytes, die es als Länge vor dem Übertrag nennt";
   }
@@ -323,7 +323,7 @@ std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, d
   std::vector<std::size_t> offen_davor;  // of the files before the one looked at, in order
   for (const std::string& name : altdateien(dv.eintraege(), jetztmon + 1)) {
     Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
-    if (!datei.offen()) continue;
+    if (!datei.geoeffnet()) continue;
     std::vector<std::size_t> alle, offen;
     datei.alle_lesen([&](std::span<const char> block) {
       for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
@@ -390,7 +390,7 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
     return;
   }
   Faelligkeitsdatei ziel(dv, j.ziel, false);
-  const std::uint64_t laenge = ziel.offen() ? ziel.laenge() : 0;
+  const std::uint64_t laenge = ziel.geoeffnet() ? ziel.laenge() : 0;
   if (laenge < j.ziellaenge)
     throw passt_nicht(
         j.ziel, "sie ist kürzer als die " + std::to_string(j.ziellaenge) + " Bytes, die es nennt");
