@@ -26,14 +26,14 @@ struct Geschrieben {
   std::size_t von = 0, bis = static_cast<std::size_t>(-1);
 };
 
-// Hands the open records of the journal's past files to ziel, in carry order and in blocks
+// Hands the open records of the journal's past files to abgeben, in carry order and in blocks
 // of bounded size. With a report, tells the fate of every record in the order it was read,
 // once the block that holds it is written: what the report tells has happened. Closed records
 // wait with the open ones before them; so that they stay bounded, a block of them is a reason
-// to write the open ones early. Where ziel sets geschrieben, an open record outside what it
+// to write the open ones early. Where abgeben sets geschrieben, an open record outside what it
 // wrote of the block is told as found in place.
 void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
-                   const std::function<void(std::span<const char>)>& ziel,
+                   const std::function<void(std::span<const char>)>& abgeben,
                    const Geschrieben* geschrieben = nullptr) {
   struct Ereignis {
     const std::string* quelle;
@@ -44,7 +44,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   std::vector<Ereignis> ereignisse;
   puffer.reserve(blocksaetze * faellaenge);
   const auto weitergeben = [&] {
-    if (!puffer.empty()) ziel(puffer);
+    if (!puffer.empty()) abgeben(puffer);
     for (const Ereignis& e : ereignisse) {
       const bool da =
           geschrieben && (e.wert + faellaenge <= geschrieben->von || e.wert >= geschrieben->bis);
@@ -80,7 +80,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
             if (bericht) {
               weitergeben();
             } else {
-              ziel(puffer);
+              abgeben(puffer);
               puffer.clear();
             }
           }
@@ -93,7 +93,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   if (bericht) {
     weitergeben();
   } else if (!puffer.empty()) {
-    ziel(puffer);
+    abgeben(puffer);
   }
 }
 
