@@ -77,7 +77,7 @@ fortsetzung-ab-laenge|src/reorg/uebertrag.cpp|  std::uint64_t pos = j.ziellaenge
 zerrissen-wie-ungueltig|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (false) {
 ungueltig-wie-zerrissen|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (g.zustand != GelesenesJournal::gueltig) {
 zerrissen-ohne-nullbytes|src/reorg/journal.cpp|  text = ende == std::string_view::npos ? std::string_view() : text.substr(0, ende + 1);|
-ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (vorhanden[i] != soll && vorhanden[i] != '\0')|      if (vorhanden[i] != soll)
+ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (gelesen[i] != soll && gelesen[i] != '\0')|      if (gelesen[i] != soll)
 ziel-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge > j.ziellaenge) pruefen(dv, j, ziel);|
 ziel-kuerzer-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge < j.ziellaenge)\n    throw passt_nicht(|  if (false)\n    throw passt_nicht(
 loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|    abschliessen(dv, j, bericht, [&](std::size_t i) {\n      if (vorhanden[i]) rest_melden(dv, j.quellen[i], j.ziel, bericht);\n    });\n    return;|

@@ -46,9 +46,9 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   const auto weitergeben = [&] {
     if (!puffer.empty()) abgeben(puffer);
     for (const Ereignis& e : ereignisse) {
-      const bool da =
+      const bool vorgefunden =
           geschrieben && (e.wert + faellaenge <= geschrieben->von || e.wert >= geschrieben->bis);
-      if (e.art == Ereignis::offen && da)
+      if (e.art == Ereignis::offen && vorgefunden)
         bericht->vorgefunden(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
       else if (e.art == Ereignis::offen)
         bericht->uebertragen(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
@@ -156,14 +156,13 @@ void fortsetzen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
 // zeros only.
 void nur_eigene_bytes(Faelligkeitsdatei& ziel, std::uint64_t von, std::uint64_t bis,
                       std::span<const char> erwartet) {
-  std::vector<char> vorhanden(
-      static_cast<std::size_t>(std::min<std::uint64_t>(bis - von, 1 << 20)));
+  std::vector<char> gelesen(static_cast<std::size_t>(std::min<std::uint64_t>(bis - von, 1 << 20)));
   for (std::uint64_t pos = von; pos < bis;) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(vorhanden.size(), bis - pos));
-    ziel.roh_lesen(pos, std::span(vorhanden).first(n));
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(gelesen.size(), bis - pos));
+    ziel.roh_lesen(pos, std::span(gelesen).first(n));
     for (std::size_t i = 0; i < n; ++i) {
       const char soll = erwartet.empty() ? '\0' : erwartet[pos - von + i];
-      if (vorhanden[i] != soll && vorhanden[i] != '\0')
+      if (gelesen[i] != soll && gelesen[i] != '\0')
         throw passt_nicht(ziel.name(), "ab Byte " + std::to_string(pos + i) +
                                            " stehen andere Daten als die übertragenen Sätze");
     }
@@ -220,21 +219,22 @@ void rest_melden(Datenverzeichnis& dv, const std::string& name, const std::strin
 
 // Whether the open records of the past files still there stand in [anfang, ende) of today's
 // file as the carry-over put them.
-bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& vorhanden,
                  Faelligkeitsdatei& ziel, std::uint64_t anfang, std::uint64_t ende) {
   if (ende < anfang || (ende - anfang) % faellaenge != 0) return false;
-  std::vector<char> vorhanden;
+  std::vector<char> gelesen;
   const auto steht_bei = [&](std::uint64_t pos, const std::vector<char>& saetze) {
     if (pos + saetze.size() > ende) return false;
     if (saetze.empty()) return true;  // nothing to read, also where there is no file
-    vorhanden.resize(saetze.size());
-    ziel.roh_lesen(pos, vorhanden);
-    return vorhanden == saetze;
+    gelesen.resize(saetze.size());
+    ziel.roh_lesen(pos, gelesen);
+    return gelesen == saetze;
   };
-  const std::size_t erster_weg =
-      static_cast<std::size_t>(std::find(da.begin(), da.end(), false) - da.begin());
+  const std::size_t erster_weg = static_cast<std::size_t>(
+      std::find(vorhanden.begin(), vorhanden.end(), false) - vorhanden.begin());
   const std::size_t letzter_weg = static_cast<std::size_t>(
-      da.size() - 1 - (std::find(da.rbegin(), da.rend(), false) - da.rbegin()));
+      vorhanden.size() - 1 -
+      (std::find(vorhanden.rbegin(), vorhanden.rend(), false) - vorhanden.rbegin()));
   std::uint64_t pos = anfang;
   for (std::size_t i = 0; i < erster_weg; ++i) {  // right at the start
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
@@ -242,13 +242,13 @@ bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>
     pos += saetze.size();
   }
   std::uint64_t hinten = ende;  // right at the end, from the last one backwards
-  for (std::size_t i = da.size(); i-- > letzter_weg + 1;) {
+  for (std::size_t i = vorhanden.size(); i-- > letzter_weg + 1;) {
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
     if (hinten < pos + saetze.size() || !steht_bei(hinten - saetze.size(), saetze)) return false;
     hinten -= saetze.size();
   }
   for (std::size_t i = erster_weg + 1; i < letzter_weg; ++i) {  // in between, in order
-    if (!da[i]) continue;
+    if (!vorhanden[i]) continue;
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
     while (pos + saetze.size() <= hinten && !steht_bei(pos, saetze)) pos += faellaenge;
     if (pos + saetze.size() > hinten) return false;
@@ -263,7 +263,7 @@ bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>
 // order, the ones before the first gone file right at the start and the ones after the last
 // gone file right at the end. Anything else means a file went some other way, its records
 // never carried.
-void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& vorhanden,
                        Faelligkeitsdatei& ziel) {
   const std::uint64_t anfang = j.ziellaenge / faellaenge * faellaenge;
   // The carried records were flushed before the first deletion, with nothing behind them, so
@@ -273,9 +273,9 @@ void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector
   // recorded, an incomplete trailing part that the first record would have overwritten still
   // there; or no file at all, where the journal found none: only a carry-over of closed
   // records alone leaves none.
-  if (ziel.geoeffnet() && steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
+  if (ziel.geoeffnet() && steht_alles(dv, j, vorhanden, ziel, anfang, ziel.laenge())) return;
   const bool wie_gefunden = ziel.geoeffnet() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;
-  if (wie_gefunden && steht_alles(dv, j, da, ziel, anfang, anfang)) return;
+  if (wie_gefunden && steht_alles(dv, j, vorhanden, ziel, anfang, anfang)) return;
   if (!ziel.geoeffnet()) throw passt_nicht(j.ziel, "die Datei fehlt");
   throw passt_nicht(ziel.name(),
                     "die Sätze der noch vorhandenen alten Dateien stehen nicht "
@@ -372,11 +372,11 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
   dv.sichern();
   bericht.journal_fortgesetzt(j.ziel, j.quellen);
   const std::vector<std::string> eintraege = dv.eintraege();
-  const auto da = [&](const std::string& name) {
+  const auto im_verzeichnis = [&](const std::string& name) {
     return std::find(eintraege.begin(), eintraege.end(), name) != eintraege.end();
   };
   std::vector<bool> vorhanden;
-  for (const std::string& name : j.quellen) vorhanden.push_back(da(name));
+  for (const std::string& name : j.quellen) vorhanden.push_back(im_verzeichnis(name));
   if (std::find(vorhanden.begin(), vorhanden.end(), false) != vorhanden.end()) {
     // The deletions had begun, so every record was carried and on disk: only finish them, once
     // today's file is seen to hold the records of the files still there.
