@@ -81,11 +81,11 @@ void pruefe_ganzzahl(std::int64_t roh) {
 
 // The master record number of a stanr field: its shortcut for digits then blanks gives what
 // the numeric reading gives.
-void pruefe_satznummer(std::string_view feld) {
+void pruefe_stanr_nummer(std::string_view feld) {
   const double wert = fael::zahlwert(feld);
   const std::uint32_t erwartet =
       wert >= 1 && wert <= 9999 && wert == std::floor(wert) ? static_cast<std::uint32_t>(wert) : 0;
-  if (fael::satznummer(feld) != erwartet) fehlschlag("satznummer", std::string(feld));
+  if (fael::stanr_nummer(feld) != erwartet) fehlschlag("stanr_nummer", std::string(feld));
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void pruefe_satznummer(std::string_view feld) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
   const std::string_view text(reinterpret_cast<const char*>(daten), groesse);
   pruefe_zahlwert(text);
-  pruefe_satznummer(text.substr(0, 4));
+  pruefe_stanr_nummer(text.substr(0, 4));
 
   // The first eight bytes as a number, as raw double and as whole number.
   if (groesse >= 8) {

@@ -239,7 +239,7 @@ TEST(Datpruef, UeberschreibtDasVorigeErgebnis) {
 
 TEST(Datpruef, HerabsetzenFindetDenLetztenTagDesMonats) {
   // The due day is lowered until the check accepts it, as the due record composition does.
-  const float letzterTag2003[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const float letzter_tag_2003[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (int monat = 1; monat <= 12; ++monat) {
     for (const float jahr : {2003.0F, 2004.0F}) {
       SCOPED_TRACE(testing::Message() << monat << "." << jahr);
@@ -250,7 +250,7 @@ TEST(Datpruef, HerabsetzenFindetDenLetztenTagDesMonats) {
         tag -= 1;
         datpruef(tag, static_cast<float>(monat), jahr, ergebnis);
       }
-      const float erwartet = (monat == 2 && jahr == 2004.0F) ? 29.0F : letzterTag2003[monat - 1];
+      const float erwartet = (monat == 2 && jahr == 2004.0F) ? 29.0F : letzter_tag_2003[monat - 1];
       EXPECT_EQ(tag, erwartet);
     }
   }

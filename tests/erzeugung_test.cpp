@@ -175,7 +175,7 @@ TEST(Erzeugung, GrossgeschriebeneDateienWerdenGefunden) {
 }
 
 // The rule for a stanr field, straight from the numeric reading.
-std::uint32_t satznummer_nach_zahlwert(std::string_view feld) {
+std::uint32_t stanr_nummer_nach_zahlwert(std::string_view feld) {
   const double wert = zahlwert(feld);
   return wert >= 1 && wert <= 9999 && wert == std::floor(wert) ? static_cast<std::uint32_t>(wert)
                                                                : 0;
@@ -203,7 +203,7 @@ TEST(Satznummer, Faelle) {
       {".5  ", 0},    {"", 0},        {"12345", 0},
       {"7", 7},
   };
-  for (const auto& [feld, nummer] : faelle) EXPECT_EQ(satznummer(feld), nummer) << sichtbar(feld);
+  for (const auto& [feld, nummer] : faelle) EXPECT_EQ(stanr_nummer(feld), nummer) << sichtbar(feld);
 }
 
 // Every field of up to four characters from the characters that the numeric reading tells
@@ -216,7 +216,7 @@ TEST(Satznummer, GleichDerZahlenlesungFuerJedesKurzeFeld) {
   std::size_t geprueft = 0;
   const auto alle = [&](auto& selbst, std::size_t laenge) -> void {
     if (feld.size() == laenge) {
-      ASSERT_EQ(satznummer(feld), satznummer_nach_zahlwert(feld)) << sichtbar(feld);
+      ASSERT_EQ(stanr_nummer(feld), stanr_nummer_nach_zahlwert(feld)) << sichtbar(feld);
       ++geprueft;
       return;
     }
@@ -244,7 +244,7 @@ TEST(Satznummer, GleichDerZahlenlesungFuerZufaelligeFelder) {
           : wahl % 4 == 1 ? ' '
                           : static_cast<char>('0' + (wahl >> 8) % 10);
     }
-    ASSERT_EQ(satznummer(feld), satznummer_nach_zahlwert(feld)) << sichtbar(feld);
+    ASSERT_EQ(stanr_nummer(feld), stanr_nummer_nach_zahlwert(feld)) << sichtbar(feld);
   }
 }
 

@@ -78,7 +78,7 @@ fortsetzung-ab-laenge|src/reorg/uebertrag.cpp|  std::uint64_t pos = j.ziellaenge
 zerrissen-wie-ungueltig|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (false) {
 ungueltig-wie-zerrissen|src/reorg/uebertrag.cpp|  if (g.zustand == GelesenesJournal::zerrissen) {|  if (g.zustand != GelesenesJournal::gueltig) {
 zerrissen-ohne-nullbytes|src/reorg/journal.cpp|  text = ende == std::string_view::npos ? std::string_view() : text.substr(0, ende + 1);|
-ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (vorhanden[i] != soll && vorhanden[i] != '\0')|      if (vorhanden[i] != soll)
+ziel-nullbytes-abgelehnt|src/reorg/uebertrag.cpp|      if (gelesen[i] != soll && gelesen[i] != '\0')|      if (gelesen[i] != soll)
 ziel-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge > j.ziellaenge) pruefen(dv, j, ziel);|
 ziel-kuerzer-ungeprueft|src/reorg/uebertrag.cpp|  if (laenge < j.ziellaenge)\n    throw passt_nicht(|  if (false)\n    throw passt_nicht(
 loeschungen-begonnen-uebersehen|src/reorg/uebertrag.cpp|    abschliessen(dv, j, bericht, [&](std::size_t i) {\n      if (vorhanden[i]) rest_melden(dv, j.quellen[i], j.ziel, bericht);\n    });\n    return;|
@@ -150,7 +150,7 @@ log-auf-datendatei|src/frame/aufruf.cpp|      if (gleicher_name(datei, stamname)
 nullschwanz-nur-letzter-block|src/files/faelligkeitsdatei.cpp|    ende = von;\n  }\n  datenende_ = ende;|    ende = von;\n    break;\n  }\n  datenende_ = ende;
 ziel-fremdes-dahinter-hingenommen|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|
 ziel-alter-rest-als-fremd|src/reorg/uebertrag.cpp|  if (pos < ende) nur_eigene_bytes(ziel, std::max(pos, j.ziellaenge), ende, {});|  if (pos < ende) nur_eigene_bytes(ziel, pos, ende, {});
-journal-nullschwanz-als-daten|src/reorg/uebertrag.cpp|const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;|const bool wie_gefunden = ziel.offen() ? ziel.laenge() <= j.ziellaenge : j.ziellaenge == 0;
+journal-nullschwanz-als-daten|src/reorg/uebertrag.cpp|const bool wie_gefunden = ziel.geoeffnet() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;|const bool wie_gefunden = ziel.geoeffnet() ? ziel.laenge() <= j.ziellaenge : j.ziellaenge == 0;
 vorschau-genau-wie-beliebig|src/platform/ueberlagerung/ueberlagerung.cpp|  if (s == Schreibweise::genau) return {};|  if (s == Schreibweise::genau && false) return {};
 pruefung-nullschwanz-uebersehen|src/frame/pruefung.cpp|        const std::uint64_t rest = f.laenge() - f.anhaengeposition();|        const std::uint64_t rest = f.laenge() % faellaenge;
 pruefung-liest-vor-der-sperre|src/frame/pruefung.cpp|    dv.sperren(true, wartet);|    (void)wartet;
@@ -175,7 +175,7 @@ datum-voraus-aelteste-ein-monat-frueher|src/reorg/datumsabgleich.cpp|  if (aelte
 kopie-immer-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      kopien.emplace_back(namen[i], namen[0]);
 kopie-nie-geloescht|src/reorg/kopien.cpp|      if (gleiche_bytes(dv, namen[0], namen[i])) kopien.emplace_back(namen[i], namen[0]);|      if (false) kopien.emplace_back(namen[i], namen[0]);
 planung-verzeichnis-nicht-gesichert|src/reorg/erzeugung.cpp|        if (!verzeichnis_gesichert) dv.sichern();|
-zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.offen() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
+zerrissen-trotz-laengerem-ziel|src/reorg/uebertrag.cpp|    if (!ziel.geoeffnet() \|\| ziel.datenende() <= g.journal.ziellaenge) return {};|    return {};
 zerrissen-trotz-uebertragener-saetze|src/reorg/uebertrag.cpp|    if (!offen_davor.empty() &&|    if (false &&
 fortsetzung-schreibt-alles|src/reorg/uebertrag.cpp|std::tie(geschrieben.von, geschrieben.bis) = ziel->angleichen(pos, block);|ziel->schreiben_ab(pos, block);
 fortsetzung-nullbytes-bleiben|src/reorg/uebertrag.cpp|    if (ziel->laenge() > pos) ziel->kuerzen(pos);|

@@ -58,12 +58,12 @@ void datteil(const std::string& dattext, std::string& dattag, float& datmonnr, f
 void datteil_zeichenweise(const std::string& dattext, std::string& dattag, float& datmonnr,
                           float& datjahrnr) {
   const std::size_t laenge = dattext.size();
-  const bool mitPunkt = dattext.find('.') != std::string::npos;
+  const bool mit_punkt = dattext.find('.') != std::string::npos;
 
   // Layout with full stops: TT.MM.JJJJ or TT.MM.JJ; without: TTMMJJJJ or TTMMJJ. The
   // position where the year starts decides by the total length whether "20" goes in front.
-  const std::size_t jahrAb = mitPunkt ? 7 : 5;
-  const std::size_t kurzLaenge = mitPunkt ? 8 : 6;
+  const std::size_t jahr_ab = mit_punkt ? 7 : 5;
+  const std::size_t kurz_laenge = mit_punkt ? 8 : 6;
 
   std::string tagteil;
   std::string monteil;
@@ -72,15 +72,15 @@ void datteil_zeichenweise(const std::string& dattext, std::string& dattag, float
     const char c = dattext[p - 1];
     if (p <= 2) {
       tagteil += c;
-    } else if (mitPunkt && (p == 3 || p == 6)) {
+    } else if (mit_punkt && (p == 3 || p == 6)) {
       // the separators, whatever character stands there
-    } else if (p < jahrAb) {
+    } else if (p < jahr_ab) {
       monteil += c;
-    } else if (p == jahrAb) {
-      if (laenge == kurzLaenge) {
+    } else if (p == jahr_ab) {
+      if (laenge == kurz_laenge) {
         jahrteil = "20";
         jahrteil += c;
-      } else if (laenge > kurzLaenge) {
+      } else if (laenge > kurz_laenge) {
         jahrteil = c;
       }
     } else {
@@ -133,14 +133,14 @@ void datpruef(float tag, float monat, float jahr, std::string& daterg) {
   // no row and so sets no upper bound for the day.
   struct Monatsende {
     float monat;
-    float letzterTag;
+    float letzter_tag;
   };
-  static constexpr Monatsende kMonatsenden[] = {
+  static constexpr Monatsende monatsenden[] = {
       {1.0F, 31.0F}, {3.0F, 31.0F}, {4.0F, 30.0F},  {5.0F, 31.0F},  {6.0F, 30.0F},  {7.0F, 31.0F},
       {8.0F, 31.0F}, {9.0F, 30.0F}, {10.0F, 31.0F}, {11.0F, 30.0F}, {12.0F, 31.0F},
   };
-  for (const Monatsende& zeile : kMonatsenden) {
-    if (monat == zeile.monat && tag > zeile.letzterTag) {
+  for (const Monatsende& zeile : monatsenden) {
+    if (monat == zeile.monat && tag > zeile.letzter_tag) {
       daterg = fehler;
       return;
     }

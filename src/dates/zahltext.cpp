@@ -14,11 +14,11 @@ namespace fael {
 
 namespace {
 
-bool istZiffer(char c) { return c >= '0' && c <= '9'; }
+bool ist_ziffer(char c) { return c >= '0' && c <= '9'; }
 
 // Exponents beyond this bound cannot change the outcome any more (a double ends far below
 // it), so longer exponent texts are cut to it instead of overflowing an integer.
-constexpr std::int64_t kExponentGrenze = 100000;
+constexpr std::int64_t exponent_grenze = 100000;
 
 }  // namespace
 
@@ -39,10 +39,10 @@ double zahlwert(std::string_view text) {
   {
     std::size_t ende = pos;
     std::int64_t wert = 0;
-    while (ende < laenge && ende - pos < 15 && istZiffer(text[ende]))
+    while (ende < laenge && ende - pos < 15 && ist_ziffer(text[ende]))
       wert = wert * 10 + (text[ende++] - '0');
     const bool weiter =
-        ende < laenge && (istZiffer(text[ende]) || text[ende] == '.' || text[ende] == 'E' ||
+        ende < laenge && (ist_ziffer(text[ende]) || text[ende] == '.' || text[ende] == 'E' ||
                           text[ende] == 'e' || text[ende] == 'D' || text[ende] == 'd');
     if (ende > pos && !weiter) {
       const double d = static_cast<double>(wert);
@@ -56,7 +56,7 @@ double zahlwert(std::string_view text) {
   bool punkt = false;
   while (pos < laenge) {
     const char c = text[pos];
-    if (istZiffer(c)) {
+    if (ist_ziffer(c)) {
       (punkt ? bruch : ganz) += c;
     } else if (c == '.' && !punkt) {
       punkt = true;
@@ -81,9 +81,9 @@ double zahlwert(std::string_view text) {
         eneg = text[epos] == '-';
         ++epos;
       }
-      if (epos < laenge && istZiffer(text[epos])) {
-        while (epos < laenge && istZiffer(text[epos])) {
-          if (exponent < kExponentGrenze) {
+      if (epos < laenge && ist_ziffer(text[epos])) {
+        while (epos < laenge && ist_ziffer(text[epos])) {
+          if (exponent < exponent_grenze) {
             exponent = exponent * 10 + (text[epos] - '0');
           }
           ++epos;

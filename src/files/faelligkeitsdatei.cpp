@@ -111,16 +111,16 @@ void Faelligkeitsdatei::schreiben_ab(std::uint64_t offset, std::span<const char>
 
 std::pair<std::size_t, std::size_t> Faelligkeitsdatei::angleichen(std::uint64_t offset,
                                                                   std::span<const char> saetze) {
-  const std::size_t da =
+  const std::size_t lesbar =
       offset >= laenge_
           ? 0
           : static_cast<std::size_t>(std::min<std::uint64_t>(saetze.size(), laenge_ - offset));
-  std::vector<char> vorhanden(da);
-  roh_lesen(offset, vorhanden);
+  std::vector<char> gelesen(lesbar);
+  roh_lesen(offset, gelesen);
   std::size_t von = 0, bis = saetze.size();  // the bytes to write: [von, bis)
-  while (von < da && vorhanden[von] == saetze[von]) ++von;
-  if (bis == da)
-    while (bis > von && vorhanden[bis - 1] == saetze[bis - 1]) --bis;
+  while (von < lesbar && gelesen[von] == saetze[von]) ++von;
+  if (bis == lesbar)
+    while (bis > von && gelesen[bis - 1] == saetze[bis - 1]) --bis;
   if (von >= bis) return {0, 0};
   const std::span<const char> teil = saetze.subspan(von, bis - von);
   try {

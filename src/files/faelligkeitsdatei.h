@@ -33,11 +33,12 @@ std::size_t ganze_faelsaetze(std::string_view bytes);
 class Faelligkeitsdatei {
  public:
   // Opens the file; a missing one is created empty when anlegen is set (angelegt() tells),
-  // otherwise the object is not offen().
+  // otherwise the object is not geoeffnet().
   Faelligkeitsdatei(Datenverzeichnis& dv, std::string name, bool anlegen,
                     Schreibweise s = Schreibweise::beliebig);
 
-  bool offen() const { return datei_ != nullptr; }
+  bool geoeffnet() const { return datei_ != nullptr; }
+  bool offen() const { return geoeffnet(); }  // the old name of geoeffnet()
   bool angelegt() const { return angelegt_; }
   const std::string& name() const { return name_; }  // as spelled on disk, once open
   std::uint64_t laenge() const { return laenge_; }   // every byte of the file

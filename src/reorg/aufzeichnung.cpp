@@ -527,7 +527,7 @@ void Aufzeichnung::aufnehmen(Art art, const std::string& name, std::string& zeil
   }
   if (eintraege_.count(name)) return;
   Faelligkeitsdatei f(roh_, name, false);
-  if (!f.offen()) {
+  if (!f.geoeffnet()) {
     Bucheintrag e;
     e.name = name;
     e.fehlte = true;
@@ -564,7 +564,7 @@ void Aufzeichnung::nachtragen(const std::string& name, Art art, std::uint64_t po
   if (it != eintraege_.end() && !it->second.angehaengt)
     throw Fehler(code::unbekannt, name + " soll geändert werden, ist aber ganz aufbewahrt");
   Faelligkeitsdatei f(roh_, name, false, Schreibweise::genau);
-  if (!f.offen()) throw Fehler(code::unbekannt, name + " soll geändert werden, fehlt aber");
+  if (!f.geoeffnet()) throw Fehler(code::unbekannt, name + " soll geändert werden, fehlt aber");
   Bucheintrag e = it == eintraege_.end() ? Bucheintrag{} : it->second;
   const std::uint64_t laenge = it == eintraege_.end() ? f.laenge() : e.laenge;
   const std::uint64_t ab = std::min(position, laenge);

@@ -23,7 +23,7 @@ int tageszahl(const Datum& d) { return d.jahr * 10000 + d.monat * 100 + d.tag; }
 // blocks up to the first such record, which in a planned file is mostly the first one.
 bool geplant(Datenverzeichnis& dv, const std::string& name, double monat) {
   Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
-  if (!datei.offen()) return false;
+  if (!datei.geoeffnet()) return false;
   const std::string text = monatstext(monat);
   const Feld& f = faelfelder[drehdat];
   const std::uint64_t ende = datei.anhaengeposition();
@@ -41,7 +41,7 @@ bool geplant(Datenverzeichnis& dv, const std::string& name, double monat) {
 // carried record, which a run appends to its own month's file after the planned ones.
 bool uebertragen_hinein(Datenverzeichnis& dv, const std::string& name, double monat) {
   Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
-  if (!datei.offen() || datei.satzanzahl() == 0) return false;
+  if (!datei.geoeffnet() || datei.satzanzahl() == 0) return false;
   const Feld& f = faelfelder[drehdat];
   char feld[6];
   datei.roh_lesen(datei.anhaengeposition() - faellaenge + f.offset, feld);

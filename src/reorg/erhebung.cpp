@@ -42,7 +42,7 @@ std::vector<std::string> erhebe(Datenverzeichnis& dv, double jetztmon, Bericht& 
   if (jetztmon <= erster_altmonat) return liste;
   for (std::string& name : altdateien(dv.eintraege(), jetztmon)) {
     Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
-    if (!datei.offen()) continue;
+    if (!datei.geoeffnet()) continue;
     const bool leer = datei.laenge() == 0;
     datei.schliessen();
     if (leer) {

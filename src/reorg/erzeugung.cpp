@@ -12,7 +12,7 @@
 
 namespace fael {
 
-std::uint32_t satznummer(std::string_view feld) {
+std::uint32_t stanr_nummer(std::string_view feld) {
   // The form the generation pass writes, up to four digits and then blanks ("17  "), has
   // exactly the value of its digits (all blanks: 0); every other text goes through the
   // numeric reading.
@@ -30,7 +30,7 @@ std::uint32_t satznummer(std::string_view feld) {
 void Satznummern::aufnehmen(std::span<const char> saetze) {
   const Feld& f = faelfelder[stanr];
   for (std::size_t pos = 0; pos + faellaenge <= saetze.size(); pos += faellaenge)
-    if (const std::uint32_t nummer = satznummer({saetze.data() + pos + f.offset, f.breite}))
+    if (const std::uint32_t nummer = stanr_nummer({saetze.data() + pos + f.offset, f.breite}))
       da_[nummer] = true;
 }
 
@@ -57,7 +57,7 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
       for (const std::string& name : weitere->second) {
         if (name == datei.name()) continue;
         Faelligkeitsdatei andere(dv, name, false, Schreibweise::genau);
-        if (andere.offen())
+        if (andere.geoeffnet())
           andere.alle_lesen([&](std::span<const char> block) { vorhanden.aufnehmen(block); });
       }
     neu.resize(std::max(neu.size(), monat.saetze.size() * faellaenge));

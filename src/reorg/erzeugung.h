@@ -18,7 +18,7 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan,
 
 // The master record number that a stanr field stands for: its numeric value when that is a
 // whole number from 1 to 9999, otherwise 0.
-std::uint32_t satznummer(std::string_view stanr_feld);
+std::uint32_t stanr_nummer(std::string_view stanr_feld);
 
 // The master record numbers that records of a due-date file stand for.
 class Satznummern {

@@ -12,7 +12,7 @@ namespace fael {
 bool gleiche_bytes(Datenverzeichnis& dv, const std::string& a, const std::string& b) {
   Faelligkeitsdatei erste(dv, a, false, Schreibweise::genau);
   Faelligkeitsdatei zweite(dv, b, false, Schreibweise::genau);
-  if (!erste.offen() || !zweite.offen() || erste.laenge() != zweite.laenge()) return false;
+  if (!erste.geoeffnet() || !zweite.geoeffnet() || erste.laenge() != zweite.laenge()) return false;
   std::vector<char> x(64 * 1024), y(x.size());
   for (std::uint64_t pos = 0; pos < erste.laenge(); pos += x.size()) {
     erste.roh_lesen(pos, x);

@@ -26,14 +26,14 @@ struct Geschrieben {
   std::size_t von = 0, bis = static_cast<std::size_t>(-1);
 };
 
-// Hands the open records of the journal's past files to ziel, in carry order and in blocks
+// Hands the open records of the journal's past files to abgeben, in carry order and in blocks
 // of bounded size. With a report, tells the fate of every record in the order it was read,
 // once the block that holds it is written: what the report tells has happened. Closed records
 // wait with the open ones before them; so that they stay bounded, a block of them is a reason
-// to write the open ones early. Where ziel sets geschrieben, an open record outside what it
+// to write the open ones early. Where abgeben sets geschrieben, an open record outside what it
 // wrote of the block is told as found in place.
 void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
-                   const std::function<void(std::span<const char>)>& ziel,
+                   const std::function<void(std::span<const char>)>& abgeben,
                    const Geschrieben* geschrieben = nullptr) {
   struct Ereignis {
     const std::string* quelle;
@@ -44,11 +44,11 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   std::vector<Ereignis> ereignisse;
   puffer.reserve(blocksaetze * faellaenge);
   const auto weitergeben = [&] {
-    if (!puffer.empty()) ziel(puffer);
+    if (!puffer.empty()) abgeben(puffer);
     for (const Ereignis& e : ereignisse) {
-      const bool da =
+      const bool vorgefunden =
           geschrieben && (e.wert + faellaenge <= geschrieben->von || e.wert >= geschrieben->bis);
-      if (e.art == Ereignis::offen && da)
+      if (e.art == Ereignis::offen && vorgefunden)
         bericht->vorgefunden(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
       else if (e.art == Ereignis::offen)
         bericht->uebertragen(*e.quelle, j.ziel, std::span(puffer).subspan(e.wert, faellaenge));
@@ -63,7 +63,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   };
   for (const std::string& name : j.quellen) {
     Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
-    if (!quelle.offen()) throw passt_nicht(name, "die Datei fehlt");
+    if (!quelle.geoeffnet()) throw passt_nicht(name, "die Datei fehlt");
     quelle.alle_lesen(
         [&](std::span<const char> block) {
           for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
@@ -80,7 +80,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
             if (bericht) {
               weitergeben();
             } else {
-              ziel(puffer);
+              abgeben(puffer);
               puffer.clear();
             }
           }
@@ -93,7 +93,7 @@ void offene_saetze(Datenverzeichnis& dv, const Journal& j, Bericht* bericht,
   if (bericht) {
     weitergeben();
   } else if (!puffer.empty()) {
-    ziel(puffer);
+    abgeben(puffer);
   }
 }
 
@@ -156,14 +156,13 @@ void fortsetzen(Datenverzeichnis& dv, const Journal& j, Bericht& bericht) {
 // zeros only.
 void nur_eigene_bytes(Faelligkeitsdatei& ziel, std::uint64_t von, std::uint64_t bis,
                       std::span<const char> erwartet) {
-  std::vector<char> vorhanden(
-      static_cast<std::size_t>(std::min<std::uint64_t>(bis - von, 1 << 20)));
+  std::vector<char> gelesen(static_cast<std::size_t>(std::min<std::uint64_t>(bis - von, 1 << 20)));
   for (std::uint64_t pos = von; pos < bis;) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(vorhanden.size(), bis - pos));
-    ziel.roh_lesen(pos, std::span(vorhanden).first(n));
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(gelesen.size(), bis - pos));
+    ziel.roh_lesen(pos, std::span(gelesen).first(n));
     for (std::size_t i = 0; i < n; ++i) {
       const char soll = erwartet.empty() ? '\0' : erwartet[pos - von + i];
-      if (vorhanden[i] != soll && vorhanden[i] != '\0')
+      if (gelesen[i] != soll && gelesen[i] != '\0')
         throw passt_nicht(ziel.name(), "ab Byte " + std::to_string(pos + i) +
                                            " stehen andere Daten als die übertragenen Sätze");
     }
@@ -201,7 +200,7 @@ std::vector<char> offene_von(Datenverzeichnis& dv, const std::string& ziel,
 void rest_melden(Datenverzeichnis& dv, const std::string& name, const std::string& ziel,
                  Bericht& bericht) {
   Faelligkeitsdatei quelle(dv, name, false, Schreibweise::genau);
-  if (!quelle.offen()) return;
+  if (!quelle.geoeffnet()) return;
   quelle.alle_lesen(
       [&](std::span<const char> block) {
         for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
@@ -220,21 +219,22 @@ void rest_melden(Datenverzeichnis& dv, const std::string& name, const std::strin
 
 // Whether the open records of the past files still there stand in [anfang, ende) of today's
 // file as the carry-over put them.
-bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& vorhanden,
                  Faelligkeitsdatei& ziel, std::uint64_t anfang, std::uint64_t ende) {
   if (ende < anfang || (ende - anfang) % faellaenge != 0) return false;
-  std::vector<char> vorhanden;
+  std::vector<char> gelesen;
   const auto steht_bei = [&](std::uint64_t pos, const std::vector<char>& saetze) {
     if (pos + saetze.size() > ende) return false;
     if (saetze.empty()) return true;  // nothing to read, also where there is no file
-    vorhanden.resize(saetze.size());
-    ziel.roh_lesen(pos, vorhanden);
-    return vorhanden == saetze;
+    gelesen.resize(saetze.size());
+    ziel.roh_lesen(pos, gelesen);
+    return gelesen == saetze;
   };
-  const std::size_t erster_weg =
-      static_cast<std::size_t>(std::find(da.begin(), da.end(), false) - da.begin());
+  const std::size_t erster_weg = static_cast<std::size_t>(
+      std::find(vorhanden.begin(), vorhanden.end(), false) - vorhanden.begin());
   const std::size_t letzter_weg = static_cast<std::size_t>(
-      da.size() - 1 - (std::find(da.rbegin(), da.rend(), false) - da.rbegin()));
+      vorhanden.size() - 1 -
+      (std::find(vorhanden.rbegin(), vorhanden.rend(), false) - vorhanden.rbegin()));
   std::uint64_t pos = anfang;
   for (std::size_t i = 0; i < erster_weg; ++i) {  // right at the start
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
@@ -242,13 +242,13 @@ bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>
     pos += saetze.size();
   }
   std::uint64_t hinten = ende;  // right at the end, from the last one backwards
-  for (std::size_t i = da.size(); i-- > letzter_weg + 1;) {
+  for (std::size_t i = vorhanden.size(); i-- > letzter_weg + 1;) {
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
     if (hinten < pos + saetze.size() || !steht_bei(hinten - saetze.size(), saetze)) return false;
     hinten -= saetze.size();
   }
   for (std::size_t i = erster_weg + 1; i < letzter_weg; ++i) {  // in between, in order
-    if (!da[i]) continue;
+    if (!vorhanden[i]) continue;
     const std::vector<char> saetze = offene_von(dv, j.ziel, j.quellen[i]);
     while (pos + saetze.size() <= hinten && !steht_bei(pos, saetze)) pos += faellaenge;
     if (pos + saetze.size() > hinten) return false;
@@ -263,7 +263,7 @@ bool steht_alles(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>
 // order, the ones before the first gone file right at the start and the ones after the last
 // gone file right at the end. Anything else means a file went some other way, its records
 // never carried.
-void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& da,
+void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector<bool>& vorhanden,
                        Faelligkeitsdatei& ziel) {
   const std::uint64_t anfang = j.ziellaenge / faellaenge * faellaenge;
   // The carried records were flushed before the first deletion, with nothing behind them, so
@@ -273,10 +273,10 @@ void alles_uebertragen(Datenverzeichnis& dv, const Journal& j, const std::vector
   // recorded, an incomplete trailing part that the first record would have overwritten still
   // there; or no file at all, where the journal found none: only a carry-over of closed
   // records alone leaves none.
-  if (ziel.offen() && steht_alles(dv, j, da, ziel, anfang, ziel.laenge())) return;
-  const bool wie_gefunden = ziel.offen() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;
-  if (wie_gefunden && steht_alles(dv, j, da, ziel, anfang, anfang)) return;
-  if (!ziel.offen()) throw passt_nicht(j.ziel, "die Datei fehlt");
+  if (ziel.geoeffnet() && steht_alles(dv, j, vorhanden, ziel, anfang, ziel.laenge())) return;
+  const bool wie_gefunden = ziel.geoeffnet() ? ziel.datenende() <= j.ziellaenge : j.ziellaenge == 0;
+  if (wie_gefunden && steht_alles(dv, j, vorhanden, ziel, anfang, anfang)) return;
+  if (!ziel.geoeffnet()) throw passt_nicht(j.ziel, "die Datei fehlt");
   throw passt_nicht(ziel.name(),
                     "die Sätze der noch vorhandenen alten Dateien stehen nicht "
                     "vollständig darin; eine fehlende alte Datei ist nicht "
@@ -295,7 +295,7 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
     // Where the journal says the carried records begin must survive a power loss, or a
     // later run could not tell them from what was there: today's file is flushed first.
     Faelligkeitsdatei heute(dv, ziel, false);
-    if (heute.offen()) {
+    if (heute.geoeffnet()) {
       j.ziel = heute.name();  // as spelled on disk, for the journal and every report
       j.ziellaenge = heute.datenende();
       heute.sichern();
@@ -309,7 +309,7 @@ void uebertrage(Datenverzeichnis& dv, const std::string& ziel,
 std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, double jetztmon) {
   if (g.ziel_bekannt) {
     Faelligkeitsdatei ziel(dv, g.journal.ziel, false);
-    if (!ziel.offen() || ziel.datenende() <= g.journal.ziellaenge) return {};
+    if (!ziel.geoeffnet() || ziel.datenende() <= g.journal.ziellaenge) return {};
     return ziel.name() + " ist länger als die " + std::to_string(g.journal.ziellaenge) +
            " Bytes, die es als Länge vor dem Übertrag nennt";
   }
@@ -323,7 +323,7 @@ std::string schon_uebertragen(Datenverzeichnis& dv, const GelesenesJournal& g, d
   std::vector<std::size_t> offen_davor;  // of the files before the one looked at, in order
   for (const std::string& name : altdateien(dv.eintraege(), jetztmon + 1)) {
     Faelligkeitsdatei datei(dv, name, false, Schreibweise::genau);
-    if (!datei.offen()) continue;
+    if (!datei.geoeffnet()) continue;
     std::vector<std::size_t> alle, offen;
     datei.alle_lesen([&](std::span<const char> block) {
       for (std::size_t pos = 0; pos < block.size(); pos += faellaenge) {
@@ -372,11 +372,11 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
   dv.sichern();
   bericht.journal_fortgesetzt(j.ziel, j.quellen);
   const std::vector<std::string> eintraege = dv.eintraege();
-  const auto da = [&](const std::string& name) {
+  const auto im_verzeichnis = [&](const std::string& name) {
     return std::find(eintraege.begin(), eintraege.end(), name) != eintraege.end();
   };
   std::vector<bool> vorhanden;
-  for (const std::string& name : j.quellen) vorhanden.push_back(da(name));
+  for (const std::string& name : j.quellen) vorhanden.push_back(im_verzeichnis(name));
   if (std::find(vorhanden.begin(), vorhanden.end(), false) != vorhanden.end()) {
     // The deletions had begun, so every record was carried and on disk: only finish them, once
     // today's file is seen to hold the records of the files still there.
@@ -390,7 +390,7 @@ void wiederherstellen(Datenverzeichnis& dv, double jetztmon, Bericht& bericht) {
     return;
   }
   Faelligkeitsdatei ziel(dv, j.ziel, false);
-  const std::uint64_t laenge = ziel.offen() ? ziel.laenge() : 0;
+  const std::uint64_t laenge = ziel.geoeffnet() ? ziel.laenge() : 0;
   if (laenge < j.ziellaenge)
     throw passt_nicht(
         j.ziel, "sie ist kürzer als die " + std::to_string(j.ziellaenge) + " Bytes, die es nennt");
