@@ -38,7 +38,6 @@ class Faelligkeitsdatei {
                     Schreibweise s = Schreibweise::beliebig);
 
   bool geoeffnet() const { return datei_ != nullptr; }
-  bool offen() const { return geoeffnet(); }  // the old name of geoeffnet()
   bool angelegt() const { return angelegt_; }
   const std::string& name() const { return name_; }  // as spelled on disk, once open
   std::uint64_t laenge() const { return laenge_; }   // every byte of the file

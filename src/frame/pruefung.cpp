@@ -70,7 +70,7 @@ class Befunde final : public Bericht {
       for (const auto& [monat, m] : plan.monate) {
         for (const std::uint32_t i : m.saetze)
           if (plan.eintraege[i].satznr == b.satznr) {
-            const std::string d = drehdatum(m.text, plan.tage[plan.eintraege[i].tag]);
+            const std::string d = drehdatum(m.text, plan.tage[plan.eintraege[i].tagnr]);
             erster = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
             break;
           }
@@ -255,7 +255,7 @@ int pruefen(Plattform& echt, const std::function<bool(std::string_view)>& schrei
       monate[monat].push_back(name);
       try {
         Faelligkeitsdatei f(dv, name, false, Schreibweise::genau);
-        if (!f.offen()) {
+        if (!f.geoeffnet()) {
           // The failure the run meets when it writes there, named as a finding.
           const Fehler verweis(code::zugriff_verweigert,
                                name + " ist ein Verweis auf eine Datei, die es nicht gibt");

@@ -669,9 +669,9 @@ void Aufzeichnung::abschliessen() {
       const std::uint64_t laenge = d->laenge();
       if (!geaendert_.count(name) && e.angehaengt && e.aufbewahrt.empty() && laenge == e.laenge) {
         // Of the stopped run, perhaps untouched: then there is nothing to take back.
-        std::string da(static_cast<std::size_t>(laenge - e.ab), '\0');
-        da.resize(d->lesen(e.ab, da));
-        if (da == e.rest + std::string(static_cast<std::size_t>(e.nullen), '\0')) continue;
+        std::string gelesen(static_cast<std::size_t>(laenge - e.ab), '\0');
+        gelesen.resize(d->lesen(e.ab, gelesen));
+        if (gelesen == e.rest + std::string(static_cast<std::size_t>(e.nullen), '\0')) continue;
       }
       zeilen += zeile(wie_hinterlassen(e, laenge, *d));
       d->schliessen();

@@ -69,8 +69,8 @@ void erzeuge(Datenverzeichnis& dv, const Stammdatei& stam, const Plan& plan, Ber
       const Planeintrag& e = plan.eintraege[i];
       if (vorhanden.enthaelt(e.satznr)) continue;
       vorhanden.setzen(e.satznr);
-      std::optional<Faelschluss>& schluss = schluesse[e.tag];
-      if (!schluss) schluss = faelschluss(monat.text, plan.tage[e.tag]);
+      std::optional<Faelschluss>& schluss = schluesse[e.tagnr];
+      if (!schluss) schluss = faelschluss(monat.text, plan.tage[e.tagnr]);
       const std::span<char, faellaenge> satz(neu.data() + neue * faellaenge, faellaenge);
       if (eintrag_am_platz[neue] != i) eintragsfelder(stam, e, satz);
       eintrag_am_platz[neue++] = i;

@@ -36,7 +36,7 @@ void eintragen(Plan& plan, std::map<std::array<char, 2>, std::uint32_t>& tagnumm
   const std::array<char, 2> tag = {dattag[0], dattag[1]};
   const auto [nummer, neu] = tagnummern.try_emplace(tag, plan.tage.size());
   if (neu) plan.tage.push_back(tag);
-  e.tag = nummer->second;
+  e.tagnr = nummer->second;
   const std::string text = std::to_string(satznr);  // at most four digits
   e.stanr.fill(' ');
   std::copy(text.begin(), text.end(), e.stanr.begin());

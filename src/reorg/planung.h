@@ -20,7 +20,7 @@ inline constexpr std::uint32_t hoechste_satznr = 9999;
 
 struct Planeintrag {
   std::uint32_t satznr;
-  std::uint32_t tag;          // its due day, the start date's day text: an index into Plan::tage
+  std::uint32_t tagnr;        // its due day, the start date's day text, as its index in Plan::tage
   std::array<char, 4> stanr;  // satznr as the text of the field
   bool ungeschrieben;         // a master field other than sta13 starts with NUL
 };
