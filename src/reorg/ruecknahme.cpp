@@ -77,7 +77,10 @@ class Ruecknahme {
   std::string im_ordner(const std::string& name) const {
     return dv_.pfad_zu(vorhanden_.ordner) + p_.trenner() + name;
   }
-  std::string buchname_() const { return vorhanden_.ordner + p_.trenner() + buchname; }
+  // A file of the folder as texts name it, with "/" on every system as the manual does, so
+  // that the undo and the check say the same bytes on Windows.
+  std::string genannt(const std::string& name) const { return vorhanden_.ordner + "/" + name; }
+  std::string buchname_() const { return genannt(buchname); }
   std::unique_ptr<Datei> datei(const std::string& name) {
     return p_.oeffnen(dv_.pfad_zu(name), false, Schreibweise::genau);
   }
@@ -94,7 +97,7 @@ class Ruecknahme {
     if (g.zustand == GelesenesBuch::leer)
       throw Fehler(code::nichts_zurueckzunehmen,
                    "Es gibt keinen Lauf, der sich zurücknehmen ließe (" +
-                       std::string(aufbewahrungsordner) + p_.trenner() + buchname + " fehlt)");
+                       std::string(aufbewahrungsordner) + "/" + buchname + " fehlt)");
     buch_ = g.buch;
     if (buch_.stand == Ruecknahmebuch::zurueckgenommen)
       throw Fehler(code::nichts_zurueckzunehmen, "Der Lauf vom " + als_anzeige(buch_.beginn) +
@@ -116,8 +119,8 @@ class Ruecknahme {
       if (!n.aufbewahrt.empty()) {
         const auto k = aufbewahrte(e);
         if (!k || k->laenge() != n.laenge)
-          fehler_.push_back("die aufbewahrte Datei " + vorhanden_.ordner + p_.trenner() +
-                            n.aufbewahrt + " (" + n.name + ") " + (k ? "ist verändert" : "fehlt"));
+          fehler_.push_back("die aufbewahrte Datei " + genannt(n.aufbewahrt) + " (" + n.name +
+                            ") " + (k ? "ist verändert" : "fehlt"));
         continue;
       }
       const auto d = datei(n.name);
@@ -138,8 +141,8 @@ class Ruecknahme {
       const auto d = d_da && e.angehaengt ? datei(e.name) : nullptr;
       const auto k = aufbewahrte(e);
       if (!e.aufbewahrt.empty() && !k && !d_da) {
-        fehler_.push_back("die aufbewahrte Datei " + vorhanden_.ordner + p_.trenner() +
-                          e.aufbewahrt + " (" + e.name + ") fehlt");
+        fehler_.push_back("die aufbewahrte Datei " + genannt(e.aufbewahrt) + " (" + e.name +
+                          ") fehlt");
       } else if (k && d && e.angehaengt &&
                  (k->laenge() != d->laenge() ||
                   summe(*k, 0, k->laenge()) != summe(*d, 0, d->laenge()))) {
@@ -195,7 +198,7 @@ class Ruecknahme {
         p_.umbenennen(im_ordner(wie_da), pfad);
         da_.insert(e.name);
       }
-      bericht_.zurueckgeholt(e.name, vorhanden_.ordner + p_.trenner() + e.aufbewahrt);
+      bericht_.zurueckgeholt(e.name, genannt(e.aufbewahrt));
       if (vorschau_ && e.angehaengt) {
         // Moved back, it is what the run left of it: cut back from there.
         const auto k = aufbewahrte(e);
