@@ -272,8 +272,8 @@ bool neue_lage(const std::vector<Operation>& ops, std::size_t k) {
 
 // Power lost at any operation, and after the run: what the model lets survive of what was
 // not flushed (only where the stop leaves a state of its own). The next run still ends in the state
-// of one uninterrupted run; and the run that finishes a carry-over loses power too, at each of its
-// operations.
+// of one uninterrupted run, and its undo gives back the files before the stopped run; and the run
+// that finishes a carry-over loses power too, at each of its operations.
 void stromausfall_bei_jeder_operation(Ausfall art) {
   std::size_t stellen = 0;
   const bool zieht = art == Ausfall::einzeln || art == Ausfall::teilweise;
@@ -303,6 +303,14 @@ void stromausfall_bei_jeder_operation(Ausfall art) {
         v->p.vorgaenge.clear();
         ASSERT_EQ(lauf(v->p), 0);
         EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
+        // The stopped run and the one that finished it are taken back as one: a change left
+        // unflushed that comes back (a deleted journal) must not make the second a run of its
+        // own, whose undo would give back only that.
+        {
+          auto w = nachbau(v->p.dateien(), v->p.datum);
+          EXPECT_EQ(rueckgaengig(w->p), 0);
+          EXPECT_TRUE(gleiche_daten(w->p.dateien(), vorher));
+        }
         if (!nach_ausfall.count("/daten/faelreorg.jrn")) continue;
         const std::vector<Operation> folge = v->p.vorgaenge;
         for (std::size_t j = 1; j <= folge.size(); ++j) {

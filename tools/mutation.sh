@@ -47,7 +47,12 @@ cd "$(dirname "$0")/.." || exit 2
 # line break, so that a fault may also swap two lines. Left out as no test can tell them apart
 # from the program (under the lock a name just read from the directory is there as spelled):
 # opening the past files by any spelling in the survey and in the carry-over; the order of an
-# undo's steps (each is on a file of its own, and an interrupted undo is done again in full).
+# undo's steps (each is on a file of its own, and an interrupted undo is done again in full);
+# the flush right after the journal's deletion (the record's end flushes the directory next,
+# or, where nothing is kept, the lock file's removal: a power loss between is a stopped run,
+# which the next run finishes and whose undo takes both back). A file the run creates gets its
+# owner where the record sees it created; the directory's own path, without a record, serves
+# the preview and the undo, which create no file there.
 read -r -d '' fehler <<'TABELLE'
 doppelt-nicht-ganz|src/reorg/erzeugung.cpp|return wert >= 1 && wert <= hoechste_satznr && wert == std::floor(wert)|return wert >= 1 && wert <= hoechste_satznr
 doppelt-nur-eine-schreibweise|src/reorg/erzeugung.cpp|        if (name == datei.name()) continue;|        continue;
@@ -116,7 +121,7 @@ sperrdatei-loeschung-nicht-gesichert|src/files/sperrdatei.cpp|  gehalten_ = fals
 sperrdatei-bleibt-nach-fehler|src/frame/lauf.cpp|  } catch (const Fehler&) {\n    freigeben_nach_fehler(dv, sperre);|  } catch (const Fehler&) {
 sperrdatei-von-der-vorschau-angelegt|src/platform/ueberlagerung/ueberlagerung.cpp|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);|    throw Fehler(code::unbekannt, "anlegen außerhalb des Datenverzeichnisses: " + pfad);\n  if (auto echt = echt_.neu_anlegen(pfad)) return echt;\n  const std::string vorhanden = aufloesen(name, Schreibweise::genau);
 sshfs-verweigerung-kein-name|src/platform/posix/posix_plattform.cpp|    const bool verweigert = fehler == EACCES \|\| fehler == EPERM;|    const bool verweigert = false;
-eigentum-ohne-vorbild|src/files/datenverzeichnis.h|    return plattform_.oeffnen(pfad_zu(name), anlegen, s, anlegen ? vorbild() : std::string());|    return plattform_.oeffnen(pfad_zu(name), anlegen, s);
+eigentum-ohne-vorbild|src/reorg/aufzeichnung.cpp|    datei = p_.oeffnen(pfad, true, s, dv_.vorbild());|    datei = p_.oeffnen(pfad, true, s);
 eigentum-nie|src/platform/posix/eigentum.cpp|  if (vorbild.empty()) return;\n  try {\n    uebergeben(fd, pfad, vorbild);\n  } catch (const Fehler&) {\n    ::unlink|  return;\n  try {\n    uebergeben(fd, pfad, vorbild);\n  } catch (const Fehler&) {\n    ::unlink
 eigentum-umask|src/platform/posix/eigentum.cpp|  if ((neu.st_mode & 07777) != modus && ::fchmod(fd, modus) != 0) {|  if (false) {
 eigentum-gruppe-des-benutzers|src/platform/posix/eigentum.cpp|    if (neu.st_gid != muster.st_gid && ::fchown(fd, static_cast<uid_t>(-1), muster.st_gid) != 0) {|    if (false) {
@@ -133,7 +138,6 @@ vorschau-exklusive-sperre|src/platform/ueberlagerung/ueberlagerung.cpp|  return 
 journal-nicht-vor-fortsetzung-gesichert|src/reorg/uebertrag.cpp|  if (!datei) return;\n  datei->sichern();|  if (!datei) return;
 erzeugung-alter-rest-nicht-gesichert|src/reorg/erzeugung.cpp|        verzeichnis_gesichert = true;\n        datei.sichern();|        verzeichnis_gesichert = true;
 fehlende-altdatei-hingenommen|src/reorg/uebertrag.cpp|    alles_uebertragen(dv, j, vorhanden, ziel);|
-journal-loeschung-nicht-gesichert|src/reorg/uebertrag.cpp|  dv.sichern();  // so that a power loss right after the run does not bring the journal back|
 bericht-vor-dem-schreiben|src/reorg/erzeugung.cpp|      monatsfelder(*schluss, satz);|      monatsfelder(*schluss, satz);\n      bericht.neu(datei.name(), satz);
 vorschau-verweis-verschwunden|src/platform/ueberlagerung/ueberlagerung.cpp|  if (!anlegen) return nullptr;\n  return this->anlegen(pfad, name);|  if (!anlegen) throw Fehler(code::nicht_gefunden, name);\n  return this->anlegen(pfad, name);
 vorschau-geloeschter-name-belegt|src/platform/ueberlagerung/ueberlagerung.cpp|  if (im_verzeichnis(pfad, name) && frei_geworden_.contains(name)) return;|
