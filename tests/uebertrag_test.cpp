@@ -148,7 +148,8 @@ TEST(Uebertrag, JournalVerschwindetZwischenLesenUndSichern) {
   int oeffnungen = 0;
   v.p.eingriff = [&](const Operation& o) {
     if (o.op == Op::oeffnen && o.pfad == "/daten/" + std::string(journalname) &&
-        ++oeffnungen == 3)  // the date check reads it, the recovery reads it, then flushes it
+        ++oeffnungen == 4)  // read by the date check, the look for copies and the recovery,
+                            // then opened to be flushed
       v.p.entferne(o.pfad);
     return Eingriff{};
   };
