@@ -252,9 +252,10 @@ TEST(Ruecknahme, OrdnerNichtGesichertWennDerLaufEndet) {
       v->p.stromausfall(ausfall, 1);
       // The next run flushes the folder first; where it cannot, it changes nothing.
       const Dateien gestoppt = v->p.dateien();
+      bool einmal = false;
       v->p.eingriff = [&](const Operation& o) {
-        return o.op == Op::verzeichnis_sichern && o.pfad == "/daten/VORREORG"
-                   ? Eingriff{Eingriff::fehler, code::geraetefehler, 0}
+        return o.op == Op::verzeichnis_sichern && o.pfad == "/daten/VORREORG" && !einmal
+                   ? (einmal = true, Eingriff{Eingriff::fehler, code::geraetefehler, 0})
                    : Eingriff{};
       };
       EXPECT_EQ(lauf(v->p), code::geraetefehler);
