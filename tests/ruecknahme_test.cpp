@@ -221,6 +221,16 @@ TEST(Ruecknahme, UnterbrochenerLaufUndSeineFortsetzungAlsEiner) {
   }
 }
 
+// After a disturbed run: the next run ends as one that was never disturbed, and the undo
+// gives back the files before the disturbed run.
+void fertig_und_zurueck(Verzeichnis& v, const Dateien& vorher, const Dateien& nachher) {
+  ASSERT_EQ(lauf(v.p), 0);
+  EXPECT_TRUE(gleiche_daten(v.p.dateien(), nachher));
+  std::string text;
+  EXPECT_EQ(rueckgaengig(v.p, &text), 0) << text;
+  EXPECT_TRUE(gleiche_daten(v.p.dateien(), vorher)) << text;
+}
+
 // A run that fails to flush the folder right after moving a past file into it: on its way out
 // it must not make the file's absence in the data directory durable before its presence in the
 // folder. After a power loss the next run finishes, and the undo gives back every past file.
@@ -261,11 +271,7 @@ TEST(Ruecknahme, OrdnerNichtGesichertWennDerLaufEndet) {
       EXPECT_EQ(lauf(v->p), code::geraetefehler);
       EXPECT_EQ(v->p.dateien(), gestoppt);
       v->p.eingriff = nullptr;
-      ASSERT_EQ(lauf(v->p), 0);
-      EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
-      std::string text;
-      EXPECT_EQ(rueckgaengig(v->p, &text), 0) << text;
-      EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
+      fertig_und_zurueck(*v, vorher, nachher);
     }
   }
 }
@@ -303,11 +309,7 @@ TEST(Ruecknahme, BlockDerAufzeichnungNichtGeschlossen) {
     v->p.eingriff = nullptr;
     if (n < block) break;
     EXPECT_EQ(status, code::geraetefehler);
-    std::string text;
-    ASSERT_EQ(lauf(v->p), 0);
-    EXPECT_TRUE(gleiche_daten(v->p.dateien(), nachher));
-    EXPECT_EQ(rueckgaengig(v->p, &text), 0) << text;
-    EXPECT_TRUE(gleiche_daten(v->p.dateien(), vorher)) << text;
+    fertig_und_zurueck(*v, vorher, nachher);
   }
 }
 
