@@ -241,6 +241,50 @@ TEST(Datumsabgleich, UngeplanteSpaetereDateienSindKeinFenster) {
   }
 }
 
+// A month file the date check cannot read, beyond the window too, ends the run with its failure
+// and changes nothing: it may be the very file that shows the clock set back. The preview and
+// the check say the same.
+TEST(Datumsabgleich, UnlesbareMonatsdateiHinterDemFenster) {
+  struct Fall {
+    const char* was;
+    Datum heute;
+    const char* name;  // beyond today's window
+    int danach;        // the status once it can be read again
+  };
+  const Fall faelle[] = {
+      {"Uhr zurueckgestellt, die geplante Datei",
+       {26, 12, 2026},
+       "FL202801.DAT",
+       code::datum_widerspruch},
+      {"Uhr richtig, eine leere Datei", {11, 1, 2027}, "FL202902.DAT", 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    auto v = dezember_2026();
+    ASSERT_EQ(lauf(v->p, ohne_menue), 0);
+    v->p.datum = {10, 1, 2027};
+    ASSERT_EQ(lauf(v->p, ohne_menue), 0);  // plans FL202801.DAT
+    if (!v->gibt(f.name)) v->datei(f.name, Bytes{});
+    v->p.datum = f.heute;
+    v->p.kein_zugriff(std::string("/daten/") + f.name);
+    const Dateien vorher = v->p.dateien();
+    EXPECT_EQ(lauf(v->p, ohne_menue), code::zugriff_verweigert);
+    EXPECT_EQ(v->p.dateien(), vorher);
+    std::string text, fehler;
+    EXPECT_EQ(vorschau(
+                  v->p, {Vorschauformat::csv, false, {}},
+                  [&](std::string_view t) { return text += t, true; }, fehler),
+              code::zugriff_verweigert);
+    text.clear();
+    EXPECT_EQ(pruefen(
+                  v->p, [&](std::string_view t) { return text += t, true; }, fehler),
+              1);
+    EXPECT_NE(text.find("der nächste Lauf endet daran mit Code 75"), std::string::npos) << text;
+    v->p.kein_zugriff(std::string("/daten/") + f.name, false);
+    EXPECT_EQ(lauf(v->p, ohne_menue), f.danach);
+  }
+}
+
 TEST(Datumsabgleich, NurPlanbareSaetzeHinterDemFensterZaehlen) {
   // A file beyond the window that holds nothing due in its own month is no run's plan.
   auto v = dezember_2026();

@@ -52,18 +52,6 @@ bool uebertragen_hinein(Datenverzeichnis& dv, const std::string& name, double mo
   return monat_im_jahr >= 1 && monat_im_jahr <= 12 && faellig < monat;
 }
 
-// A file of the window the run reads anyway, and a failure to read it ends the run as it would
-// there. Beyond the window the run touches no file: what cannot be read there is no evidence.
-template <typename Pruefung>
-bool belegt(const Planfenster& fenster, double monat, Pruefung pruefung) {
-  if (monat <= fenster.schlussmon) return pruefung();
-  try {
-    return pruefung();
-  } catch (const Fehler&) {
-    return false;
-  }
-}
-
 // Months counted from year 0, so that two month keys can be subtracted.
 int monatszahl(double monat) {
   const auto m = static_cast<int>(monat);
@@ -94,23 +82,19 @@ void datum_abgleichen(Datenverzeichnis& dv, const Planfenster& fenster, const Da
   if (bestaetigt || monate.empty()) return;
   std::sort(monate.rbegin(), monate.rend());
 
-  // Month and name taken by value, not as a structured binding: older compilers cannot
-  // capture one in a lambda.
-  for (const auto& eintrag : monate) {
-    const double m = eintrag.first;
-    const std::string& name = eintrag.second;
+  // A month file that cannot be read ends the run with its failure, beyond the window too: it
+  // may be the one that tells a wrong clock, and without it the date cannot be judged.
+  for (const auto& [m, name] : monate) {
     if (m <= fenster.schlussmon) break;
-    if (belegt(fenster, m, [&] { return geplant(dv, name, m); }))
+    if (geplant(dv, name, m))
       throw widerspruch(heute, "liegt vor dem letzten Lauf: " + name + " ist schon geplant");
   }
   // Behind by minutes at a month's end, or more: a month file after today's that ends with
   // carried records was today's file of a run with a later date, also where that run planned
   // nothing beyond the new window (a sparse master file).
-  for (const auto& eintrag : monate) {
-    const double m = eintrag.first;
-    const std::string& name = eintrag.second;
+  for (const auto& [m, name] : monate) {
     if (m <= fenster.jetztmon) break;
-    if (belegt(fenster, m, [&] { return uebertragen_hinein(dv, name, m); }))
+    if (uebertragen_hinein(dv, name, m))
       throw widerspruch(heute,
                         "liegt vor dem letzten Lauf: " + name + " enthält schon übertragene Sätze");
   }
