@@ -680,8 +680,7 @@ std::string_view drehdat_bei(const Bytes& inhalt, std::size_t pos) {
 // their own. A run refuses where a month file after the same month next year holds a whole
 // record due in the file's own month (planned there), or where a month file after today's
 // month ends with a whole record due in an earlier month (carried there). A file it cannot
-// read beyond the window is no evidence; one inside it ends the run as an obstacle would,
-// which the caller allows. The image's journals carry into today's month, and its files
+// read ends the run as an obstacle would, which the caller allows, and tells nothing here. The image's journals carry into today's month, and its files
 // carry no date of writing, so the other two rules (a journal into a later month, a clock
 // ahead by more than a year) never refuse here; the unit tests hold them.
 bool datum_widerspricht(const Bild& b) {
