@@ -889,6 +889,19 @@ TEST(Einsatz, AusgabeDerVorschauSchlaegtFehl) {
 
 // An undo from a script whose reader went away: the undo is done, and its status is the
 // undo's; its preview's output failing is 74, as the run's preview's.
+// A run that cannot keep what an undo needs (a file named VORREORG) says so on standard error
+// too, where a nightly run's record goes nowhere a person reads.
+TEST(Einsatz, LaufOhneRuecknahmeIstEineWarnung) {
+  Arbeitsverzeichnis v;
+  beispiel(v.pfad());
+  const Ergebnis e = bash(
+      im(v, "printf x > VORREORG && " + in_anfuehrung(programm) + " --no-menu 2>&1 >/dev/null"));
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.ausgabe, "faelreorg: Warnung: Der Lauf in " + v.pfad().string() +
+                           " kann nicht zurückgenommen werden: VORREORG ist kein Verzeichnis, und "
+                           "ein Verzeichnis dieses Namens kann nicht angelegt werden.\n");
+}
+
 TEST(Einsatz, RuecknahmeAusEinemSkript) {
   Arbeitsverzeichnis v;
   beispiel(v.pfad());

@@ -107,16 +107,21 @@ std::string Laufbericht::text(const Zeitpunkt* kopf, const std::string& verzeich
 
 std::vector<std::string> Laufbericht::warnungen(const std::string& verzeichnis) const {
   // After a failure its line says it already.
+  std::vector<std::string> w;
   if (ohne_daten_ && status_ == 0)
-    return {"In " + verzeichnis +
-            " liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): ist es das "
-            "richtige Verzeichnis, ist das Netzlaufwerk eingehängt? " +
-            (stam_angelegt_ ? "stam.DAT wurde leer angelegt, es wurde nichts geplant."
-                            : "Es wurde nichts geplant.")};
-  if (stam_angelegt_)
-    return {"stam.DAT fehlte in " + verzeichnis +
-            " und wurde leer angelegt; es wurde nichts geplant."};
-  return {};
+    w.push_back("In " + verzeichnis +
+                " liegt keine Datendatei (keine FLjjjjmm.DAT, kein Eintrag in stam.DAT): ist es "
+                "das richtige Verzeichnis, ist das Netzlaufwerk eingehängt? " +
+                (stam_angelegt_ ? "stam.DAT wurde leer angelegt, es wurde nichts geplant."
+                                : "Es wurde nichts geplant."));
+  else if (stam_angelegt_)
+    w.push_back("stam.DAT fehlte in " + verzeichnis +
+                " und wurde leer angelegt; es wurde nichts geplant.");
+  // Also where the record goes nowhere a person reads (cron's output to /dev/null).
+  if (!ohne_ruecknahme_.empty())
+    w.push_back("Der Lauf in " + verzeichnis +
+                " kann nicht zurückgenommen werden: " + ohne_ruecknahme_ + ".");
+  return w;
 }
 
 void Laufbericht::protokollieren(Plattform& p, const std::string& datei,
