@@ -182,10 +182,9 @@ void lauf_erlaubt(const VorhandenesBuch& v) {
                  buch + ", die Aufzeichnung für faelreorg --undo, stimmt nicht (" + v.buch.grund +
                      "); nichts wurde geändert");
   if (v.buch.zustand == GelesenesBuch::gueltig && v.buch.buch.stand == Ruecknahmebuch::begonnen)
-    throw Fehler(code::ruecknahme_unterbrochen,
-                 "Die Rücknahme vom " + als_anzeige(v.buch.buch.ruecknahme_um) +
-                     " wurde unterbrochen; erst faelreorg --undo abschließen lassen, nichts wurde "
-                     "geändert");
+    throw Fehler(code::ruecknahme_unterbrochen, "Die Rücknahme vom " +
+                                                    als_anzeige(v.buch.buch.ruecknahme_um) +
+                                                    " wurde unterbrochen; nichts wurde geändert");
 }
 
 Aufzeichnung::Aufzeichnung(Datenverzeichnis& dv, Aufbewahrung art,
