@@ -590,6 +590,27 @@ TEST(Ruecknahme, OhneOrdnerGehtDerLaufWeiter) {
   EXPECT_EQ(rueckgaengig(v->p, &text), 94) << text;
 }
 
+// A run whose record cannot be written before its first change goes on without an undo, and
+// drops what the run before kept, as every run that changes something does: no record names it.
+TEST(Ruecknahme, OhneAufzeichnungFaelltDasFruehereWeg) {
+  auto v =
+      dezember([](Verzeichnis& w) { w.datei("FL202611.DAT", saetze({faelsatz(6, "20261106")})); });
+  ASSERT_EQ(lauf(v->p), 0);
+  ASSERT_TRUE(v->gibt("VORREORG/00010001.ALT"));
+  v->p.datum = {5, 1, 2027};
+  v->p.eingriff = [](const Operation& o) {
+    return o.op == Op::schreiben && o.pfad == "/daten/VORREORG/LAUF.NEU"
+               ? Eingriff{Eingriff::fehler, code::platte_voll, 0}
+               : Eingriff{};
+  };
+  EXPECT_EQ(lauf(v->p), 0);
+  v->p.eingriff = nullptr;
+  for (const auto& [pfad, inhalt] : v->p.dateien())
+    EXPECT_FALSE(pfad.starts_with("/daten/VORREORG/")) << pfad;
+  std::string text;
+  EXPECT_EQ(rueckgaengig(v->p, &text), 94) << text;
+}
+
 // --archive: every past file the run removes is kept for good, byte for byte, under a name of
 // its own (the run's beginning, a number, its name as spelled) that no file of another run or
 // spelling takes, also where letter case is not told apart; before it is removed.

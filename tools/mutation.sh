@@ -209,6 +209,7 @@ ruecknahme-ordner-ohne-eigentuemer|src/reorg/aufzeichnung.cpp|    p_.ordner_anle
 ruecknahme-ordner-nach-der-sperrdatei-gesichert|src/frame/lauf.cpp|  aufbewahrung_sichern(dv);\n  Sperrdatei sperre(dv);|  Sperrdatei sperre(dv);
 ruecknahme-ordner-nach-fehler-nicht-gesichert|src/frame/lauf.cpp|    aufbewahrung_sichern(dv);\n    aufbewahrt = true;|    aufbewahrt = true;
 ruecknahme-block-nicht-zurueckgenommen|src/reorg/aufzeichnung.cpp|    if (schreiber_) schreiber_->zuruecknehmen(buchlaenge);|
+ruecknahme-frueheres-bleibt-ohne-aufzeichnung|src/reorg/aufzeichnung.cpp|      frueheres_entfernen(buchdatei_);|
 ruecknahme-ordner-nicht-sicherbar-uebergangen|src/reorg/aufzeichnung.cpp|      if (ordner) throw;|      if (ordner && false) throw;
 TABELLE
 

@@ -470,11 +470,14 @@ void Aufzeichnung::neues_buch(const std::string& zeilen) {
   p_.umbenennen(im_ordner(buch_im_entstehen), ziel);
   eingesetzt_ = true;
   p_.verzeichnis_sichern(dv_.pfad_zu(ordner_));
-  // What the previous run kept, and whatever a stopped one left: not this run's undo. Only
-  // names of the folder's own kind go; anything else someone put there stays.
+  // What the previous run kept, and whatever a stopped one left: not this run's undo.
+  frueheres_entfernen(buchdatei_);
+}
+
+void Aufzeichnung::frueheres_entfernen(const std::string& ausser) {
+  // Only names of the folder's own kind go; anything else someone put there stays.
   for (const std::string& n : p_.eintraege(dv_.pfad_zu(ordner_))) {
-    if (n == buchdatei_ || !(aufbewahrungsname_ist(n) || gleicher_name(n, buch_im_entstehen)))
-      continue;
+    if (n == ausser || !(aufbewahrungsname_ist(n) || gleicher_name(n, buch_im_entstehen))) continue;
     try {
       p_.loeschen(im_ordner(n), Schreibweise::genau);
     } catch (const Fehler&) {
@@ -501,6 +504,9 @@ void Aufzeichnung::nicht_moeglich(const std::string& grund) {
   if (!buchdatei_.empty() && !ordner_.empty()) {
     try {
       p_.loeschen(im_ordner(buchdatei_), Schreibweise::genau);
+      // As a run that changes something does, it drops what the one before kept: no record
+      // names it any more.
+      frueheres_entfernen(buchdatei_);
     } catch (const Fehler&) {
       // Its undo then finds the files it left changed, and refuses.
     }

@@ -133,6 +133,8 @@ class Aufzeichnung final : public Aenderungsaufsicht {
   void neues_buch(const std::string& zeilen);
   void block_anhaengen(const std::string& zeilen);
   void nicht_moeglich(const std::string& grund);
+  // Removes what earlier runs kept in the folder (names of its own kind but the record named).
+  void frueheres_entfernen(const std::string& ausser);
   void archivieren(const std::string& name);
   Nachher wie_hinterlassen(const Bucheintrag& e, std::uint64_t laenge, Datei& datei);
 
